@@ -89,7 +89,7 @@ KivButtonLook KivIconButtonStyle::look(const KivButtonState &state, const KivBut
         fill = state.pressed ? KivPalette::gold.resolved(appearance, 0.12) : KivPalette::card.resolved(appearance);
         border = state.engaged() ? KivPalette::gold.resolved(appearance, 0.85) : KivPalette::line.resolved(appearance);
     }
-    return {label,          fill,     border, state.enabled ? 1.0 : 0.4, KivButtonShape::circle, size / 2, QMarginsF(),
+    return {label, fill, border, state.enabled ? 1.0 : 0.4, KivButtonShape::circle, size / 2, QMarginsF(),
             prominent ? label : QColor()};
 }
 

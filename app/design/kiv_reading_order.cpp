@@ -16,8 +16,9 @@ struct Stop {
 
 bool isStop(QWidget *widget, QWidget *root)
 {
+    // A dialog made over `root` is a window of its own, with its own Tab.
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled() &&
-           widget->isVisibleTo(root);
+           widget->window() == root->window() && widget->isVisibleTo(root);
 }
 
 } // namespace

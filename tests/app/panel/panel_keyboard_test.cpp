@@ -1,5 +1,6 @@
 // The panel by keyboard alone: its row buttons and Activity chips show a focus mark at every
 // scale, Return presses them as Space does, and Tab walks the column in reading order.
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {
     for (QWidget* stop : stops) described << describeStop(panel(), stop);
     EXPECT_GE(stops.size(), 8) << described.join('\n').toStdString();
     EXPECT_EQ(readingOrderFault(panel(), stops), QString()) << described.join('\n').toStdString();
+    ASSERT_GE(stops.size(), 3);
+    stops.at(2)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), stops.at(1)) << "Shift+Tab steps back";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), stops.last()) << "Shift+Tab from the first stop goes round to the last";
 }
 
 }  // namespace

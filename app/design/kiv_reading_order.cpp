@@ -2,6 +2,7 @@
 #include "design/kiv_reading_order.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QRect>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ bool isStop(QWidget *widget, QWidget *root)
 
 QList<QWidget *> kivReadingOrder(QWidget *root)
 {
+    // A section built again a moment ago has its widgets where its layout puts them only once the
+    // layout's pending request runs: run it first, so that no new widget is read at its parent's corner.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QList<Stop> stops;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (isStop(widget, root)) stops.append({widget, QRect(widget->mapTo(root, QPoint(0, 0)), widget->size())});

@@ -38,6 +38,8 @@ TEST_F(PanelKeyboardTest, theLaunchersRowAndChipsShowTheirFocusAtEveryScaleAndOp
 }
 
 TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {
+    panel().placeSection(PanelSection::activityLauncher,
+                         new ActivityLauncher(model(), [](std::optional<ActivitySection>) {}));
     publishStatus({{"morningBriefSupported", JSONValue(true)}, {"tasksGate", JSONValue("")}});
     model().core().doctorChecks.set({DoctorCheck("Server", "ok", "Running")});
     processPendingEvents();
@@ -47,13 +49,15 @@ TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {
     for (QWidget* stop : stops) described << describeStop(panel(), stop);
     EXPECT_GE(stops.size(), 8) << described.join('\n').toStdString();
     EXPECT_EQ(readingOrderFault(panel(), stops), QString()) << described.join('\n').toStdString();
-    ASSERT_GE(stops.size(), 3);
-    stops.at(2)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), stops.at(1)) << "Shift+Tab steps back";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), stops.last()) << "Shift+Tab from the first stop goes round to the last";
+    // Shift+Tab walks the same stops the other way round.
+    QList<QWidget*> back{stops.first()};
+    for (qsizetype step = 0; step < stops.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back << QApplication::focusWidget();
+    }
+    QList<QWidget*> expected{stops.first()};
+    for (qsizetype index = stops.size() - 1; index >= 0; --index) expected << stops.at(index);
+    EXPECT_EQ(back, expected) << described.join('\n').toStdString();
 }
 
 }  // namespace

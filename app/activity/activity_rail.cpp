@@ -29,7 +29,8 @@ QFont tabFont(bool selected) {
 
 }  // namespace
 
-ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent) : KivAbstractButton(parent), section_(section) {
+ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent)
+    : KivAbstractButton(parent), section_(section) {
     setCursor(Qt::PointingHandCursor);
     setText(sectionTitle(section));
     setAccessibleName(QStringLiteral("Open ") + sectionTitle(section));

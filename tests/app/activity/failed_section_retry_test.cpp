@@ -106,8 +106,8 @@ protected:
     // The sections' marks as the poll of the sections' routes last found them: the tasks route
     // answering (with nothing due) or failing.
     void pollFindsTheTasksRoute(bool answering) {
-        model().activitySignals().activitySignals.set(ActivitySignals(
-            JSONObject{{"tasks", JSONObject{{"needsYou", answering ? JSONValue(0) : JSONValue()}, {"source", "tasks"}}}}));
+        const JSONObject mark{{"needsYou", answering ? JSONValue(0) : JSONValue()}, {"source", "tasks"}};
+        model().activitySignals().activitySignals.set(ActivitySignals(JSONObject{{"tasks", mark}}));
     }
 };
 

@@ -18,8 +18,8 @@ class PanelKeyboardTest : public PanelFixture {};
 TEST_F(PanelKeyboardTest, theLaunchersRowAndChipsShowTheirFocusAtEveryScaleAndOpenOnReturn) {
     QList<std::optional<ActivitySection>> opened;
     QWidget window;
-    auto* launcher = new ActivityLauncher(model(), [&opened](std::optional<ActivitySection> section) { opened << section; },
-                                          &window);
+    const auto open = [&opened](std::optional<ActivitySection> section) { opened << section; };
+    auto* launcher = new ActivityLauncher(model(), open, &window);
     launcher->resize(358, launcher->sizeHint().height());
     window.resize(launcher->size());
     window.show();
@@ -33,8 +33,8 @@ TEST_F(PanelKeyboardTest, theLaunchersRowAndChipsShowTheirFocusAtEveryScaleAndOp
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Space);
     }
-    EXPECT_EQ(opened, (QList<std::optional<ActivitySection>>{std::nullopt, std::nullopt, launcher->chips().first()->section(),
-                                                             launcher->chips().first()->section()}));
+    const ActivitySection chip = launcher->chips().first()->section();
+    EXPECT_EQ(opened, (QList<std::optional<ActivitySection>>{std::nullopt, std::nullopt, chip, chip}));
 }
 
 TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {

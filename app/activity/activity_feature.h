@@ -39,8 +39,9 @@ public:
     virtual std::optional<bool> listIsEmpty(ActivityList) const { return std::nullopt; }
     virtual void fillHomeFacts(ActivityHomeFacts&) const {}
     // Whether the section's list shows a load that failed (the server down, a route that answered
-    // 500), which a load made now may mend: while the section is shown and the server runs, the
-    // window loads it again at each status tick. An empty list's answer is not a failure.
+    // 500), or a failure the poll of the sections' routes found while the rows stand, which a load
+    // made now may mend or say: while the section is shown and the server runs, the window loads it
+    // again at each status tick. An empty list's answer is not a failure.
     virtual bool listShowsFailure(const ActivityWindowState&) const { return false; }
     virtual void fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts&) const {}
     // The coding session a launch request names, as the pet finds it: its id, or absent.

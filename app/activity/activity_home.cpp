@@ -50,7 +50,7 @@ QColor mix(const QColor& from, const QColor& to, double share) {
 }  // namespace
 
 ActivityHomeCard::ActivityHomeCard(ActivitySection section, int index, QWidget* parent)
-    : QAbstractButton(parent), section_(section), index_(index), ticker_(new QVariantAnimation(this)),
+    : KivAbstractButton(parent), section_(section), index_(index), ticker_(new QVariantAnimation(this)),
       plate_(new KivHalftonePlate(false)), strongPlate_(new KivHalftonePlate(true)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -216,6 +216,7 @@ void ActivityHomeCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(mix(KivPalette::line.resolved(this), KivPalette::gold.resolved(this), frame), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
+    if (hasFocus()) kivPaintFocusRing(painter, card, cornerRadius, this);
 
     const QColor gold = KivPalette::gold.resolved(this);
     const QColor primary = kivPrimaryTextColor(this);
@@ -295,6 +296,8 @@ ActivityHome::ActivityHome(ActivityWindowState& state, QWidget* parent) : QScrol
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area is no stop of the keyboard: its cards are, and it scrolls to the one Tab reaches.
+    setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(page);

@@ -3,7 +3,6 @@
 // cards play a staggered entrance the first time the grid shows in a window and light up in gold
 // under the pointer; with reduce motion they are drawn at rest from the first frame.
 
-#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QList>
 #include <QScrollArea>
@@ -11,11 +10,12 @@
 
 #include "activity/activity_figures.h"
 #include "activity/activity_window_state.h"
+#include "design/kiv_abstract_button.h"
 
 class QVariantAnimation;
 class KivHalftonePlate;
 
-class ActivityHomeCard : public QAbstractButton {
+class ActivityHomeCard : public KivAbstractButton {
     Q_OBJECT
 public:
     static constexpr double cornerRadius = 14;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int tabInset = 10;
+constexpr double tabFocusRadius = 7;
 constexpr int railGlyphSide = 13;
 constexpr int glyphGap = 7;
 constexpr int laneGap = 7;
@@ -28,7 +29,8 @@ QFont tabFont(bool selected) {
 
 }  // namespace
 
-ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent) : QAbstractButton(parent), section_(section) {
+ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent)
+    : KivAbstractButton(parent), section_(section) {
     setCursor(Qt::PointingHandCursor);
     setText(sectionTitle(section));
     setAccessibleName(QStringLiteral("Open ") + sectionTitle(section));
@@ -66,6 +68,8 @@ void ActivityRailTab::paintEvent(QPaintEvent*) {
     painter.setFont(tabFont(selected_));
     painter.drawText(QRectF(glyph.right() + glyphGap, tabInset, width(), rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      text());
+    // The ring stops above the lane the underline slides in.
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(0, 0, width(), height() - laneHeight - 1), tabFocusRadius, this);
 }
 
 ActivityRail::ActivityRail(QWidget* parent) : QWidget(parent), slide_(new QVariantAnimation(this)) {

@@ -3,16 +3,16 @@
 // underline marks the open section and slides to a newly chosen one unless reduce motion is on.
 // No tab is selected on the home page.
 
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
 #include <optional>
 
+#include "design/kiv_abstract_button.h"
 #include "models/activity_section.h"
 
 class QVariantAnimation;
 
-class ActivityRailTab : public QAbstractButton {
+class ActivityRailTab : public KivAbstractButton {
     Q_OBJECT
 public:
     ActivityRailTab(ActivitySection section, QWidget* parent = nullptr);

@@ -107,6 +107,8 @@ namespace {
 QScrollArea* scrolled(QWidget* pane, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The area is no stop of the keyboard: its rows are, and it scrolls to the one Tab reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(pane);
     scroll->viewport()->setAutoFillBackground(false);

@@ -14,10 +14,11 @@
 
 namespace {
 constexpr double symbolGap = 5;
+constexpr double bareFocusRadius = 4;
 }
 
 KivButton::KivButton(const QString &text, KivButtonStyle style, QWidget *parent)
-    : QAbstractButton(parent), style_(std::move(style))
+    : KivAbstractButton(parent), style_(std::move(style))
 {
     setText(text);
     setFont(kivButtonLabelFont(style_));
@@ -86,10 +87,10 @@ QSize KivButton::minimumSizeHint() const
     return sizeHint();
 }
 
-QPainterPath KivButton::outline() const
+QPainterPath KivButton::outline(double inset) const
 {
     const KivButtonLook look = currentLook();
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF bounds = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
     switch (look.shape) {
     case KivButtonShape::circle: {
@@ -100,10 +101,12 @@ QPainterPath KivButton::outline() const
         break;
     }
     case KivButtonShape::roundedRect:
-        path = kivContinuousRoundedRect(bounds, look.cornerRadius);
+        path = kivContinuousRoundedRect(bounds, std::max(0.0, look.cornerRadius - inset + 0.5));
         break;
     case KivButtonShape::bare:
-        path.addRect(QRectF(rect()));
+        // A bare button's focus ring rounds its corners as the bordered ones do.
+        if (inset > 0.5) path = kivContinuousRoundedRect(bounds, bareFocusRadius);
+        else path.addRect(QRectF(rect()));
         break;
     }
     return path;
@@ -146,6 +149,9 @@ void KivButton::paintButton(QPainter &painter, const KivButtonLook &look) const
     }
     if (look.border.alpha() > 0) {
         painter.strokePath(shape, QPen(look.border, 1));
+    }
+    if (hasFocus()) {
+        kivPaintFocusRing(painter, outline(kivFocusRingWidth / 2), this, look.focusRing);
     }
 
     const QRectF content = QRectF(rect()).marginsRemoved(look.padding);

@@ -3,12 +3,11 @@
 // standard click, shortcut, focus and accessibility behaviour and only its drawing changes.
 #pragma once
 
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_button_styles.h"
 #include "design/kiv_template_image.h"
 
-#include <QAbstractButton>
-
-class KivButton : public QAbstractButton {
+class KivButton : public KivAbstractButton {
     Q_OBJECT
 public:
     explicit KivButton(const QString &text, KivButtonStyle style = KivQuietButtonStyle{}, QWidget *parent = nullptr);
@@ -36,7 +35,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QPainterPath outline() const;
+    // The button's outline, `inset` inside its bounds.
+    QPainterPath outline(double inset = 0.5) const;
     double symbolSize() const;
     void paintButton(QPainter &painter, const KivButtonLook &look) const;
 

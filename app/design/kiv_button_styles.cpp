@@ -89,7 +89,8 @@ KivButtonLook KivIconButtonStyle::look(const KivButtonState &state, const KivBut
         fill = state.pressed ? KivPalette::gold.resolved(appearance, 0.12) : KivPalette::card.resolved(appearance);
         border = state.engaged() ? KivPalette::gold.resolved(appearance, 0.85) : KivPalette::line.resolved(appearance);
     }
-    return {label, fill, border, state.enabled ? 1.0 : 0.4, KivButtonShape::circle, size / 2, QMarginsF()};
+    return {label, fill, border, state.enabled ? 1.0 : 0.4, KivButtonShape::circle, size / 2, QMarginsF(),
+            prominent ? label : QColor()};
 }
 
 double KivIconButtonStyle::labelSize() const
@@ -117,6 +118,7 @@ KivButtonLook KivPrimaryButtonStyle::look(const KivButtonState &state, const Kiv
         KivButtonShape::roundedRect,
         buttonCornerRadius,
         QMarginsF(12, 5, 12, 5),
+        KivPalette::ink.resolved(appearance),
     };
 }
 

@@ -38,6 +38,9 @@ struct KivButtonLook {
     KivButtonShape shape = KivButtonShape::roundedRect;
     double cornerRadius = 0;
     QMarginsF padding;
+    // The focus ring's colour on a gold fill, where the design's gold ring would not show;
+    // invalid: the gold ring.
+    QColor focusRing = QColor();
 };
 
 // The everyday bordered button, in three tones.

@@ -9,6 +9,27 @@
 #include "design/kiv_field.h"
 #include "design/kiv_symbol_view.h"
 
+namespace {
+
+// A query line that is never narrower than its placeholder, so a narrow window keeps the hint
+// readable and lets the controls beside it give way.
+class KivSearchQuery final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize minimumSizeHint() const override {
+        QSize hint = QLineEdit::minimumSizeHint();
+        // The line's own margins: two pixels each side of the text, and the cursor's width.
+        const QMargins margins = textMargins() + contentsMargins();
+        const int placeholderWidth = fontMetrics().horizontalAdvance(placeholderText()) + 5 + margins.left() +
+                                     margins.right();
+        hint.setWidth(std::max(hint.width(), placeholderWidth));
+        return hint;
+    }
+};
+
+}  // namespace
+
 KivSearchField kivSearchField(const QString& placeholder, const QString& accessibleName) {
     auto* group = new QWidget;
     auto* groupRow = new QHBoxLayout(group);
@@ -16,7 +37,7 @@ KivSearchField kivSearchField(const QString& placeholder, const QString& accessi
     groupRow->setSpacing(6);
     // Both glyphs take their colour when drawn, so they follow the appearance the field shows in.
     groupRow->addWidget(new KivSymbolView(QStringLiteral("magnifyingglass"), 13, group));
-    auto* query = new QLineEdit(group);
+    auto* query = new KivSearchQuery(group);
     query->setFrame(false);
     query->setPlaceholderText(placeholder);
     query->setAccessibleName(accessibleName);

@@ -76,7 +76,7 @@ public:
 }  // namespace
 
 ActivityChip::ActivityChip(ActivitySection section, ActivityChipMark mark, QWidget* parent)
-    : QAbstractButton(parent), section_(section), mark_(std::move(mark)) {
+    : KivAbstractButton(parent), section_(section), mark_(std::move(mark)) {
     setCursor(Qt::PointingHandCursor);
     setText(sectionTitle(section));
     setToolTip(QStringLiteral("Open ") + sectionTitle(section));
@@ -137,6 +137,7 @@ void ActivityChip::paintEvent(QPaintEvent*) {
         painter.setBrush(tintColor(section_));
         painter.drawEllipse(QRectF(x, centreY - dotSide / 2, dotSide, dotSide));
     }
+    if (hasFocus()) kivPaintFocusRing(painter, bounds, radius, this);
 }
 
 ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActivity, QWidget* parent)

@@ -19,7 +19,7 @@ class QWidget;
 using OpenActivity = std::function<void(std::optional<ActivitySection>)>;
 
 // One section's chip: symbol, title and mark on a capsule of the section's tint.
-class ActivityChip : public QAbstractButton {
+class ActivityChip : public KivAbstractButton {
     Q_OBJECT
 public:
     ActivityChip(ActivitySection section, ActivityChipMark mark, QWidget* parent = nullptr);

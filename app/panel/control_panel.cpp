@@ -2,6 +2,7 @@
 #include "panel/control_panel.h"
 
 #include "design/kiv_palette.h"
+#include "design/kiv_reading_order.h"
 #include "design/kiv_type.h"
 #include "design/kiv_window_opaquer.h"
 #include "panel/control_panel_footer.h"
@@ -139,6 +140,10 @@ void ControlPanel::placeSection(PanelSection section, QWidget* view) {
     column_->insertWidget(index, view);
     scrollAnchor_->watch(view);
     showConditionalSections();
+}
+
+bool ControlPanel::focusNextPrevChild(bool next) {
+    return kivFocusInReadingOrder(this, next);
 }
 
 void ControlPanel::showEvent(QShowEvent* event) {

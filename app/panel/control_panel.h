@@ -41,6 +41,8 @@ public:
 protected:
     // The panel appearing (the menu-bar window opening) re-reads what the server reports.
     void showEvent(QShowEvent* event) override;
+    // Tab follows the column as it reads, whatever order its sections arrived or rebuilt in.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* buildSyncedPanel();

@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QListView>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -40,11 +42,30 @@ void fitDateModifiedColumn(QFileDialog& browser) {
     header->resizeSection(dateModifiedColumn, std::max(header->sectionSize(dateModifiedColumn), widest + margins));
 }
 
+// The side pane's places (the home folder, whose name may be long) are named whole: the pane is
+// widened to its longest name, as far as half the browser, and a name still too long is cut
+// in its middle, where the end that tells two homes apart stays.
+void fitPlaces(QFileDialog& browser) {
+    auto* places = browser.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = browser.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() < 2) return;
+    places->setTextElideMode(Qt::ElideMiddle);
+    const QAbstractItemView* view = places;  // where the size of a column's contents is public
+    const int wanted = view->sizeHintForColumn(0) + places->width() - places->viewport()->width();
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes.at(0) + sizes.at(1);
+    const int side = std::clamp(wanted, sizes.at(0), std::max(sizes.at(0), total / 2));
+    sizes[1] = total - side;
+    sizes[0] = side;
+    splitter->setSizes(sizes);
+}
+
 // The list opens wide enough for all its columns, the date's last, as far as the screen allows:
 // Qt's browser opens narrower, and the date would stand past the list's right edge. Once the dialog
 // is shown, when the list has its width.
 void widenForEveryColumn(QDialog& dialog, QFileDialog& browser) {
     QTimer::singleShot(0, &dialog, [&dialog, &browser] {
+        fitPlaces(browser);
         auto* list = browser.findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!list) return;
         const int missing = list->header()->length() - list->viewport()->width();

@@ -2,12 +2,14 @@
 #include "panel/panel_card.h"
 
 #include <QLayout>
+#include <QPainter>
 
 #include "panel/panel_widgets.h"
 
 namespace {
 
 constexpr double headingTracking = 1.3;
+constexpr double rowFocusRadius = 7;
 
 }  // namespace
 
@@ -25,10 +27,16 @@ QCheckBox* panelToggle(const QString& label, const QFont& font, bool checked) {
     return toggle;
 }
 
-PanelRowButton::PanelRowButton(QWidget* parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
+PanelRowButton::PanelRowButton(QWidget* parent) : KivAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
 
 void PanelRowButton::finishContent() {
     for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PanelRowButton::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    kivPaintFocusRing(painter, QRectF(rect()), rowFocusRadius, this);
 }
 
 QSize PanelRowButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }

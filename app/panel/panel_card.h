@@ -2,10 +2,10 @@
 // The pieces the control panel's settings cards share beside the design's card (KivCard): the
 // tracked caption heading, a toggle and a row that is one button.
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QWidget>
 
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_card.h"
 
 class PanelLabel;
@@ -17,8 +17,9 @@ PanelLabel* cardHeading(const QString& text);
 QCheckBox* panelToggle(const QString& label, const QFont& font, bool checked);
 
 // A row whose whole rectangle is one button: the caller lays its content out in it, then calls
-// finishContent so that clicks on the content reach the button. It draws nothing of its own.
-class PanelRowButton : public QAbstractButton {
+// finishContent so that clicks on the content reach the button. It draws nothing of its own but
+// the focus ring.
+class PanelRowButton : public KivAbstractButton {
     Q_OBJECT
 public:
     explicit PanelRowButton(QWidget* parent = nullptr);
@@ -28,5 +29,5 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent*) override;
 };

@@ -80,6 +80,8 @@ KivRowCard* meetingHitRow(ControllerModel& model, const MeetingLibraryParts& par
 MeetingLazyList::MeetingLazyList(qsizetype count, RowBuilder build, QWidget* parent)
     : QScrollArea(parent), count_(count), build_(std::move(build)) {
     setFrameShape(QFrame::NoFrame);
+    // The area is no stop of the keyboard: its rows are, and it scrolls to the one Tab reaches.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);

@@ -232,6 +232,8 @@ QWidget* sessionsDivider(QWidget* parent) {
 QScrollArea* sessionsScroll(QWidget* content, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The area is no stop of the keyboard: its rows are, and it scrolls to the one Tab reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);

@@ -63,5 +63,10 @@ QWidget* TasksFeature::listOverlay(ActivityWindowHost&) {
 }
 
 bool TasksFeature::listShowsFailure(const ActivityWindowState&) const {
-    return model_.tasks().tasksError->has_value();
+    // The poll of the sections' marks asks the tasks route too: a failure it finds while the rows
+    // stand is one the list does not say yet, and a load now says it over them.
+    const std::optional<ActivitySignals>& marks = model_.activitySignals().activitySignals.get();
+    const std::optional<ActivitySignals::Mark> mark =
+        marks ? marks->mark(sectionRawValue(ActivitySection::tasks)) : std::nullopt;
+    return model_.tasks().tasksError->has_value() || (mark && !mark->needsYou);
 }

@@ -1,7 +1,8 @@
 // A section whose load failed while the server runs (the route answered 500, say) loads again at
 // the next status the loop publishes, one load at a time, keeping its list view, until a load
 // goes through: then its rows show and the error is gone, and the ticks that follow load nothing
-// more. A section that loaded, with rows or with none, is never loaded again by a tick.
+// more. A section that loaded, with rows or with none, is never loaded again by a tick, unless
+// the poll of the sections' routes finds the Tasks route failing under its rows.
 #include <cctype>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,43 @@ TEST_P(FailedSectionRetry, aSectionThatLoadedIsNotLoadedAgainByATick) {
 TEST(SectionLoads, everySectionOfTheRailHasItsLoad) {
     for (const ActivitySection section : allActivitySections)
         EXPECT_NE(sectionLoadOf(section), nullptr) << sectionRawValue(section).toStdString();
+}
+
+class TasksFailureWhileOpen : public SectionLoadFixture {
+protected:
+    TasksFailureWhileOpen() { use(*sectionLoadOf(ActivitySection::tasks)); }
+    // The sections' marks as the poll of the sections' routes last found them: the tasks route
+    // answering (with nothing due) or failing.
+    void pollFindsTheTasksRoute(bool answering) {
+        const JSONObject mark{{"needsYou", answering ? JSONValue(0) : JSONValue()}, {"source", "tasks"}};
+        model().activitySignals().activitySignals.set(ActivitySignals(JSONObject{{"tasks", mark}}));
+    }
+};
+
+// The tasks route begins to fail while its rows are on screen: the poll of the sections' routes
+// finds it failing, the next tick loads the list again, and the failure is said over the rows,
+// which stay, until the route answers again.
+TEST_F(TasksFailureWhileOpen, aFailureThePollFindsIsSaidOverTheKeptRowsUntilTheRouteAnswers) {
+    tick();
+    show();
+    answerLoad(ScriptedHelperRunner::success(load().answered));
+    ASSERT_TRUE(shows(load().row)) << seen();
+    const qsizetype loaded = loads();
+    pollFindsTheTasksRoute(false);
+    tick();
+    ASSERT_GT(loads(), loaded) << "the failing route the poll found loads the list again";
+    answerLoad(refusal(serverError));
+    EXPECT_TRUE(shows(load().failureSaid)) << "the failure is said" << seen();
+    EXPECT_TRUE(shows(load().row)) << "the rows stay" << seen();
+
+    pollFindsTheTasksRoute(true);
+    tick();
+    answerLoad(ScriptedHelperRunner::success(load().answered));
+    EXPECT_FALSE(shows(load().failureSaid)) << seen();
+    const qsizetype recovered = loads();
+    tick();
+    tick();
+    EXPECT_EQ(loads(), recovered) << "a list that loaded, with its route answering, is not loaded again";
 }
 
 class SessionsWalkRetry : public ControllerFixture {};

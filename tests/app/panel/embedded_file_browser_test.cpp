@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -54,6 +55,8 @@ struct ListedFolder {
     bool datesFit = false;
     // Every column within the list's width, none past its edge.
     bool columnsShow = false;
+    // Every place in the side pane (the home folder among them) named whole or cut in its middle.
+    bool placesRead = false;
 };
 ListedFolder listedFolder(const std::function<void()>& choose) {
     ListedFolder listed;
@@ -74,6 +77,10 @@ ListedFolder listedFolder(const std::function<void()>& choose) {
         const QAbstractItemView* view = list;  // where the size of a column's contents is public
         listed.datesFit = list->header()->sectionSize(3) >= view->sizeHintForColumn(3);
         listed.columnsShow = list->header()->length() <= list->viewport()->width();
+        if (auto* places = browser->findChild<QListView*>(QStringLiteral("sidebar")))
+            listed.placesRead = places->textElideMode() == Qt::ElideMiddle &&
+                                static_cast<const QAbstractItemView*>(places)->sizeHintForColumn(0) <=
+                                    places->viewport()->width();
         browser->reject();
     });
     look.start();
@@ -83,7 +90,8 @@ ListedFolder listedFolder(const std::function<void()>& choose) {
 
 // The home's own data folder begins with a dot; the panel names it where it looked for notes, so
 // the choosers list it, and the date of each entry stands whole in the locale's own words (the
-// test's locale is C's, whose dates are longer than the American ones Qt sizes the column for).
+// test's locale is C's, whose dates are longer than the American ones Qt sizes the column for); the
+// side pane names the home folder whole.
 TEST(EmbeddedFileBrowser, listsTheFoldersWhoseNamesBeginWithADotAndTheirDatesUncut) {
     QTemporaryDir home(QStringLiteral("/tmp/kiv-home-XXXXXX"));
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".kiv-glasses/memory")));
@@ -104,6 +112,7 @@ TEST(EmbeddedFileBrowser, listsTheFoldersWhoseNamesBeginWithADotAndTheirDatesUnc
         EXPECT_TRUE(listed.names.contains(QStringLiteral("Documents"))) << chooser.name;
         EXPECT_TRUE(listed.datesFit) << chooser.name;
         EXPECT_TRUE(listed.columnsShow) << chooser.name;
+        EXPECT_TRUE(listed.placesRead) << chooser.name << " in a home " << QDir::homePath().toStdString();
     }
 }
 

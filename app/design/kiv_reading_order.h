@@ -1,0 +1,15 @@
+// Tab in reading order: the keyboard's stops under a widget as a user reads them, top to bottom
+// and left to right within a row, whatever order the widgets were made in (a column whose sections
+// arrive and rebuild in any order keeps its Tab order this way).
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// The visible, enabled widgets under `root` that Tab stops at, in reading order.
+QList<QWidget *> kivReadingOrder(QWidget *root);
+
+// Moves the focus to the stop after (or before) the focused one in reading order, round from the
+// last to the first; false when `root` holds no stop.
+bool kivFocusInReadingOrder(QWidget *root, bool next);

@@ -1,0 +1,60 @@
+// Rendering a control twice, without and with the focus, and comparing the pictures.
+#include "support-app/focus_mark.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include "support-app/event_loop.h"
+
+namespace {
+
+QImage rendered(QWidget& control, double scale) {
+    QImage image((QSizeF(control.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    control.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+}  // namespace
+
+FocusMarkReading readFocusMark(QWidget& control, double scale) {
+    control.clearFocus();
+    processPendingEvents();
+    const QImage before = rendered(control, scale);
+    control.setFocus(Qt::TabFocusReason);
+    processPendingEvents();
+    FocusMarkReading reading;
+    reading.focused = control.hasFocus();
+    const QImage after = rendered(control, scale);
+    const int width = before.width();
+    const int height = before.height();
+    reading.perimeterPixels = 2 * (width + height);
+    bool top = false, bottom = false, left = false, right = false;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y)) continue;
+            ++reading.changedPixels;
+            top |= y < height / 4;
+            bottom |= y >= height - height / 4;
+            left |= x < width / 4;
+            right |= x >= width - width / 4;
+        }
+    }
+    reading.roundEverySide = top && bottom && left && right;
+    control.clearFocus();
+    return reading;
+}
+
+QString focusMarkFault(QWidget& control) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const FocusMarkReading mark = readFocusMark(control, scale);
+        if (!mark.focused) return QStringLiteral("takes no focus");
+        if (mark.changedPixels < mark.perimeterPixels / 2 || !mark.roundEverySide)
+            return QStringLiteral("at scale %1 the focus changes %2 pixels (%3 round every side)")
+                .arg(scale)
+                .arg(mark.changedPixels)
+                .arg(mark.roundEverySide ? QStringLiteral("and") : QStringLiteral("not"));
+    }
+    return {};
+}

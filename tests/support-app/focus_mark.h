@@ -1,0 +1,23 @@
+#pragma once
+// A control's focus mark as its render shows it: the control drawn without the keyboard focus and
+// with it, at a scale, and where the two pictures differ.
+
+#include <QString>
+
+class QWidget;
+
+struct FocusMarkReading {
+    bool focused = false;  // the control took the focus
+    int changedPixels = 0;
+    // Whether changed pixels lie along each side (top, bottom, left, right): a mark round the
+    // control, not a dot in it.
+    bool roundEverySide = false;
+    int perimeterPixels = 0;  // the control's outline at the scale, for comparison
+};
+
+// The control stands in a shown, active window.
+FocusMarkReading readFocusMark(QWidget& control, double scale);
+
+// Empty when the control shows a mark round itself while it has the focus at each of the scales a
+// desktop runs at (1, 1.5 and 2), else what it lacks at the first scale that fails.
+QString focusMarkFault(QWidget& control);

@@ -1,0 +1,21 @@
+#pragma once
+// The keyboard's way through a window: Tab pressed from its first stop until the focus comes back
+// round, and whether those stops follow what a user reads (top to bottom, then left to right
+// within a row).
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// The stops in the order Tab reaches them, beginning at the focused widget (the window's first
+// stop when none is focused); the walk ends where it began, or after `bound` presses.
+QList<QWidget*> tabWalk(QWidget& window, int bound = 400);
+
+// Empty when each stop comes after the one before in reading order, else the first pair that does
+// not; positions are read once before the walk, in the window's coordinates at the top of every
+// scroll area.
+QString readingOrderFault(QWidget& window, const QList<QWidget*>& stops);
+
+// A stop's description for a failure message: its class, its name or text, and its place.
+QString describeStop(QWidget& window, QWidget* stop);

@@ -70,7 +70,7 @@ endfunction()
 # CPU-second in each of them. It is on the lowest floor, which every floor may include.
 set(KIV_QT_CORE_PCH_HEADERS <QByteArray> <QDateTime> <QHash> <QJsonDocument> <QList> <QMap> <QObject>
     <QPointer> <QString> <QStringList> <QTimer> <QVariant> <functional> <memory> <optional> <vector>
-    [["models/json_value.h"]])
+    [["models/json/json_value.h"]])
 set(KIV_QT_GUI_PCH_HEADERS <QColor> <QFont> <QFontMetricsF> <QImage> <QMouseEvent> <QPainter> <QPainterPath>)
 set(KIV_QT_WIDGETS_PCH_HEADERS ${KIV_QT_GUI_PCH_HEADERS} <QAbstractButton> <QApplication> <QHBoxLayout> <QLabel>
     <QLineEdit> <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)

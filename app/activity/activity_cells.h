@@ -12,7 +12,7 @@
 
 class QBoxLayout;
 
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 class QAbstractButton;
 class QProgressBar;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 
 namespace {
 

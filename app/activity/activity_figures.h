@@ -7,8 +7,8 @@
 #include <QString>
 #include <optional>
 
-#include "models/activity_section.h"
-#include "models/server_status.h"
+#include "models/status/activity_section.h"
+#include "models/status/server_status.h"
 
 // The model's counts the home cards read; a feature that is not registered leaves its lists at 0.
 struct ActivityHomeFacts {

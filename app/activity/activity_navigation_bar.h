@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 class QAbstractButton;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 enum class ActivityOperation {
     // Closing details and stopping the work the model runs for them.

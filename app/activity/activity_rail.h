@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "design/kiv_abstract_button.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 class QVariantAnimation;
 

@@ -27,7 +27,7 @@
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 
 ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : QWidget(parent), card_(new QWidget(this)) {
     auto* layout = new QVBoxLayout(card_);

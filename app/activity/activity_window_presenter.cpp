@@ -10,7 +10,7 @@
 
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"
-#include "models/preferences_store.h"
+#include "models/storage/preferences_store.h"
 #include "surfaces/window_screen_fit.h"
 #include "surfaces/window_to_user.h"
 

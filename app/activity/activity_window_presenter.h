@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "activity/activity_feature.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "activity/activity_tabs.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 // The held-voice naming flow's typed names, listening positions and sheet flags.
 struct HeldNamingWindowState {

@@ -5,7 +5,7 @@
 
 #include "design/kiv_combo_box.h"
 
-#include "models/search_recency.h"
+#include "models/search/search_recency.h"
 
 QComboBox* searchRecencyPicker(QWidget* parent) {
     auto* picker = new KivComboBox(parent);

@@ -5,7 +5,7 @@
 // of the sub-paths are part of the design.
 #pragma once
 
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -13,7 +13,7 @@
 #include "helper_client/helper_limits.h"
 #include "helper_client/helper_locations.h"
 #include "helper_client/helper_runner.h"
-#include "models/clock.h"
+#include "models/time/clock.h"
 
 class HelperProcessCancellation;
 

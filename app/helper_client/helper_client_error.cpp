@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "models/failure_words.h"
+#include "models/text/failure_words.h"
 
 namespace {
 

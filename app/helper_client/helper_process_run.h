@@ -9,7 +9,7 @@
 #include "helper_client/helper_process_cancellation.h"
 #include "helper_client/helper_request.h"
 #include "helper_client/helper_result.h"
-#include "models/clock.h"
+#include "models/time/clock.h"
 
 struct HelperProcessRun {
     QString executable;

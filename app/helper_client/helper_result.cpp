@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "models/failure_words.h"
+#include "models/text/failure_words.h"
 
 namespace {
 

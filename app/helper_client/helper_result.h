@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "helper_client/helper_client_error.h"
-#include "models/helper_response.h"
+#include "models/json/helper_response.h"
 
 class HelperResult {
 public:

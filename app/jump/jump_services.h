@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/timer_source.h"
+#include "models/time/timer_source.h"
 #include "platform/accessibility_elements.h"
 #include "platform/desktop_opener.h"
 #include "platform/host_apps.h"

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "jump/jump_services.h"
-#include "models/claude_session.h"
-#include "models/json_value.h"
+#include "models/sessions/claude_session.h"
+#include "models/json/json_value.h"
 
 struct SessionRevealReply {
     // A key that is missing, null or of another kind counts as absent; nothing is coerced.

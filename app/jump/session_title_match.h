@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "models/user_perceived_text.h"
+#include "models/text/user_perceived_text.h"
 
 namespace CursorAgentTabMatch {
 // The fewest characters both the cleaned label and the wanted name must have; the routes refuse a

@@ -11,7 +11,7 @@
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 #include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"
 

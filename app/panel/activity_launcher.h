@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "panel/panel_card.h"
 #include "panel/settings_card_marks.h"
 

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "models/status_texts.h"
+#include "models/text/status_texts.h"
 
 namespace status_labels {
 

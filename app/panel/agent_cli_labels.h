@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "controller/model/doctor_check.h"
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 
 namespace status_labels {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 
 namespace status_labels {
 

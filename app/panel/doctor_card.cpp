@@ -7,7 +7,7 @@
 #include "controller/controller_model.h"
 #include "panel/column_widgets.h"
 #include "controller/model/model_follower.h"
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 #include "panel/panel_widgets.h"
 #include "panel/settings_card_marks.h"
 #include "panel/utilities_rows.h"

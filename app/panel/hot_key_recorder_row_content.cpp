@@ -1,7 +1,7 @@
 // The recorder row's texts and its handling of one recorded key press.
 #include "panel/hot_key_recorder_row_content.h"
 
-#include "models/hot_key_keys.h"
+#include "models/settings/hot_key_keys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <Qt>
 #include <optional>
 
-#include "models/hot_key_combo.h"
+#include "models/settings/hot_key_combo.h"
 #include "platform/hot_key_center.h"
 
 struct HotKeyRecorderRowContent {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "controller/controller_model.h"
-#include "models/clock.h"
+#include "models/time/clock.h"
 #include "panel/activity_launcher.h"
 #include "panel/menu_bar_icon.h"
 #include "panel/tray_icon.h"

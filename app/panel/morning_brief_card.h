@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/morning_brief_settings.h"
+#include "models/settings/morning_brief_settings.h"
 #include "panel/panel_card.h"
 
 class ControllerModel;

@@ -4,7 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "models/status_texts.h"
+#include "models/text/status_texts.h"
 
 namespace morning_brief_card {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "models/morning_brief_settings.h"
-#include "models/server_status.h"
+#include "models/settings/morning_brief_settings.h"
+#include "models/status/server_status.h"
 
 namespace morning_brief_card {
 

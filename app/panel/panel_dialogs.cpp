@@ -1,5 +1,5 @@
 // The texts and buttons of the control panel's dialogs.
-#include "models/desktop_words.h"
+#include "models/text/desktop_words.h"
 #include "panel/panel_dialogs.h"
 #include "pet_sprites/pet_character_files.h"
 

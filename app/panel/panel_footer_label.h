@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 
 // "Kiv Control <version>  •  Server <version> (npm latest)" when a server version is known (the
 // running one, else the installed one), "…  •  Server self-managed" for a server managed in place,

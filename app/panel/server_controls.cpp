@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "models/desktop_words.h"
-#include "models/server_state_words.h"
+#include "models/text/desktop_words.h"
+#include "models/status/server_state_words.h"
 
 namespace {
 

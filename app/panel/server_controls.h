@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "controller/model/core_state.h"
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 
 // What a control does: a model operation, or a request for confirmation.
 enum class ServerControlAction {

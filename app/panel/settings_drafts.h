@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 
 struct SettingsDrafts {
     QString selectedTranscriptionTier = QStringLiteral("balanced");

@@ -1,10 +1,10 @@
 // The status card's elements: the server and feature rows first, then the meeting work, then the
 // tools, version and folders.
-#include "models/desktop_words.h"
+#include "models/text/desktop_words.h"
 #include "panel/status_card.h"
 
-#include "models/server_state_words.h"
-#include "models/status_texts.h"
+#include "models/status/server_state_words.h"
+#include "models/text/status_texts.h"
 #include "panel/agent_cli_labels.h"
 #include "panel/context_labels.h"
 #include "panel/status_card_meetings.h"

@@ -8,9 +8,9 @@
 #include <QTimeZone>
 
 #include "controller/model/doctor_check.h"
-#include "models/meeting_audio_watch.h"
-#include "models/retained_capture.h"
-#include "models/server_status.h"
+#include "models/meetings/meeting_audio_watch.h"
+#include "models/meetings/retained_capture.h"
+#include "models/status/server_status.h"
 #include "panel/status_card_elements.h"
 
 struct StatusCardInputs {

@@ -2,8 +2,8 @@
 // HQ prefill, saving to the library and the retained captures with their buttons.
 #include <algorithm>
 
-#include "models/server_state_words.h"
-#include "models/status_texts.h"
+#include "models/status/server_state_words.h"
+#include "models/text/status_texts.h"
 #include "panel/status_card.h"
 #include "panel/status_card_meetings.h"
 #include "panel/status_labels.h"

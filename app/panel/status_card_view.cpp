@@ -8,7 +8,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
-#include "models/overloaded.h"
+#include "models/json/overloaded.h"
 #include "panel/column_widgets.h"
 #include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"

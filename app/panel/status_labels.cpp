@@ -1,9 +1,9 @@
 // The row texts of the status card, each a first-match table over the status.
 #include "panel/status_labels.h"
 
-#include "models/desktop_words.h"
-#include "models/server_state_words.h"
-#include "models/status_texts.h"
+#include "models/text/desktop_words.h"
+#include "models/status/server_state_words.h"
+#include "models/text/status_texts.h"
 
 namespace status_labels {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/clock_style.h"
+#include "models/time/clock_style.h"
 #include "panel/utilities_rows.h"
 
 class ControllerModel;

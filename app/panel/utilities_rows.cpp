@@ -1,5 +1,5 @@
 // The utilities card's rules and the fixed texts of its feature rows.
-#include "models/desktop_words.h"
+#include "models/text/desktop_words.h"
 #include "panel/utilities_rows.h"
 
 namespace utilities_rows {

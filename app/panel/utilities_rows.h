@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "controller/settings/server_settings_commands.h"
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 #include "panel/settings_drafts.h"
 
 namespace utilities_rows {

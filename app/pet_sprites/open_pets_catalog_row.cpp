@@ -1,6 +1,6 @@
 #include "pet_sprites/open_pets_catalog_row.h"
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 std::optional<OpenPetsCatalogRow> OpenPetsCatalogRow::from(const JSONValue& value) {
     const JSONObject* object = value.objectValue();

@@ -5,7 +5,7 @@
 #include <QSet>
 #include <cmath>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 #include "pet_sprites/pet_art_upgrades.h"
 #include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "models/bounded_file.h"
+#include "models/storage/bounded_file.h"
 #include "platform/system_log.h"
 
 namespace {

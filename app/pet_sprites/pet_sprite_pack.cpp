@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_sprites/pet_sprite_strip.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 namespace PetSpritePoses {
 namespace {

@@ -12,7 +12,7 @@
 #include <QtEndian>
 #include <algorithm>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 #include "pet_sprites/pet_sprite_alpha.h"
 #include "pet_sprites/pet_sprite_strip.h"
 

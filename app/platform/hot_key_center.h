@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "models/hot_key_combo.h"
+#include "models/settings/hot_key_combo.h"
 
 class SystemLog;
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "models/meeting_audio_watch.h"
+#include "models/meetings/meeting_audio_watch.h"
 
 class SystemLog;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "models/bounded_file.h"
+#include "models/storage/bounded_file.h"
 
 namespace {
 

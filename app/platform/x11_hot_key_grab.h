@@ -7,7 +7,7 @@
 #include <optional>
 #include <xcb/xcb.h>
 
-#include "models/hot_key_combo.h"
+#include "models/settings/hot_key_combo.h"
 
 class X11HotKeyGrab {
 public:

@@ -3,7 +3,7 @@
 
 #include <X11/keysym.h>
 
-#include "models/hot_key_combo.h"
+#include "models/settings/hot_key_combo.h"
 
 namespace {
 

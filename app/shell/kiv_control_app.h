@@ -10,7 +10,7 @@
 #include "activity/memories/memories_feature.h"
 #include "controller/controller_model.h"
 #include "helper_client/helper_client.h"
-#include "models/preferences_store.h"
+#include "models/storage/preferences_store.h"
 #include "panel/desktop_facilities.h"
 
 class ActivityWindowPresenter;

@@ -15,7 +15,7 @@
 #include <QSize>
 #include <optional>
 
-#include "models/clock.h"
+#include "models/time/clock.h"
 #include "surfaces/window_placement.h"
 
 class QScreen;

@@ -19,10 +19,10 @@
 
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "models/graph_entity.h"
-#include "models/helper_response.h"
-#include "models/learning_coverage.h"
-#include "models/learning_event.h"
+#include "models/memories/graph_entity.h"
+#include "models/json/helper_response.h"
+#include "models/memories/learning_coverage.h"
+#include "models/memories/learning_event.h"
 
 namespace {
 

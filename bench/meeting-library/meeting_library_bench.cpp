@@ -21,8 +21,8 @@
 #include "alternating_medians.h"
 #include "bench_report.h"
 #include "controller/meetings/meeting_library_state.h"
-#include "models/helper_response.h"
-#include "models/library_meeting.h"
+#include "models/json/helper_response.h"
+#include "models/meetings/library_meeting.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "models/context_record.h"
-#include "models/context_search_hit.h"
-#include "models/helper_response.h"
-#include "models/search_recency.h"
+#include "models/memories/context_record.h"
+#include "models/memories/context_search_hit.h"
+#include "models/json/helper_response.h"
+#include "models/search/search_recency.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "models/glasses_turn.h"
-#include "models/helper_response.h"
+#include "models/messages/glasses_turn.h"
+#include "models/json/helper_response.h"
 
 namespace {
 

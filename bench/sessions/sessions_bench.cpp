@@ -25,9 +25,9 @@
 
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "models/claude_session.h"
-#include "models/helper_response.h"
-#include "models/session_live_feed.h"
+#include "models/sessions/claude_session.h"
+#include "models/json/helper_response.h"
+#include "models/sessions/session_live_feed.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ QList<QString> eventLines() {
             line = QStringLiteral("{\"kind\":\"heartbeat\",%1}").arg(common);
             break;
         default:
-            line = QStringLiteral("{\"detail\":\"\",\"kind\":\"tool\",%1,\"target\":\"app/models/claude_session.cpp\","
+            line = QStringLiteral("{\"detail\":\"\",\"kind\":\"tool\",%1,\"target\":\"app/models/sessions/claude_session.cpp\","
                                   "\"verb\":\"edit\"}")
                        .arg(common);
             break;

@@ -20,8 +20,8 @@
 #include "activity/speakers/turn_ribbon_layout.h"
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "models/helper_response.h"
-#include "models/speaker_review.h"
+#include "models/json/helper_response.h"
+#include "models/voices/speaker_review.h"
 
 namespace {
 

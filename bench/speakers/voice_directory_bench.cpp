@@ -17,8 +17,8 @@
 #include "activity/speakers/visible_voices.h"
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "models/helper_response.h"
-#include "models/voice_directory_person.h"
+#include "models/json/helper_response.h"
+#include "models/voices/voice_directory_person.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "alternating_medians.h"
 #include "bench_report.h"
 #include "controller/tasks/domain_options_state.h"
-#include "models/helper_response.h"
-#include "models/task_row.h"
+#include "models/json/helper_response.h"
+#include "models/tasks/task_row.h"
 
 namespace {
 

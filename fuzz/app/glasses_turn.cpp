@@ -5,9 +5,9 @@
 #include <QTimeZone>
 
 #include "fuzz_target.h"
-#include "models/glasses_turn.h"
-#include "models/internet_date_time.h"
-#include "models/json_value_parse.h"
+#include "models/messages/glasses_turn.h"
+#include "models/time/internet_date_time.h"
+#include "models/json/json_value_parse.h"
 
 namespace {
 

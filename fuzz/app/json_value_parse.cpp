@@ -19,7 +19,7 @@
 #include <QJsonObject>
 
 #include "fuzz_target.h"
-#include "models/json_value_parse.h"
+#include "models/json/json_value_parse.h"
 
 namespace {
 

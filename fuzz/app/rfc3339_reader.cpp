@@ -7,7 +7,7 @@
 #include <QTimeZone>
 
 #include "fuzz_target.h"
-#include "models/internet_date_time.h"
+#include "models/time/internet_date_time.h"
 
 KIV_FUZZ_TARGET(rfc3339_reader) {
     const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

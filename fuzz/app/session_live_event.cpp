@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "fuzz_target.h"
-#include "models/session_live_event.h"
+#include "models/sessions/session_live_event.h"
 
 KIV_FUZZ_TARGET(session_live_event) {
     const QByteArray line(bytes.data(), static_cast<qsizetype>(bytes.size()));

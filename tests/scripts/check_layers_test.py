@@ -194,7 +194,7 @@ class ClassFilesTest(unittest.TestCase):
              "app/controller/pet/pet_art_cache.cpp: has no header of its own, and is not the one source of PetArt"),
             ("a header-less second source of a class with a header",
              {"models/claude_session_pet.cpp": "bool ClaudeSession::isPetVisible() const { return true; }\n",
-              "models/claude_session.h": "", "models/claude_session.cpp": "QString ClaudeSession::title() const {}\n"},
+              "models/sessions/claude_session.h": "", "models/sessions/claude_session.cpp": "QString ClaudeSession::title() const {}\n"},
              "app/models/claude_session_pet.cpp: has no header of its own, and is not the one source of ClaudeSession"),
             ("a header-less source of two classes",
              {"panel/card_parts.cpp": "void CardRow::draw() {}\nvoid CardColumn::draw() {}\n"},

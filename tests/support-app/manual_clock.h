@@ -8,8 +8,8 @@
 #include <atomic>
 #include <vector>
 
-#include "models/clock.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/time/timer_source.h"
 
 class ManualClock final : public Clock, public TimerSource {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 
 namespace support_app {
 

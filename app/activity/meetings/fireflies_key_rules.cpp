@@ -1,7 +1,7 @@
 // The Fireflies key card's decisions.
 #include "activity/meetings/fireflies_key_rules.h"
 
-#include "models/user_perceived_text.h"
+#include "models/text/user_perceived_text.h"
 
 FirefliesKeyLook firefliesKeyLook(const QList<MeetingRecorder>& recorders, const FirefliesKeyState& key, bool busy,
                                   const std::optional<QString>& note) {

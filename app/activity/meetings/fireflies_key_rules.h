@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/meeting_import.h"
+#include "models/meetings/meeting_import.h"
 
 struct FirefliesKeyLook {
     // The first "fireflies" recorder is installed on this machine.

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "models/meeting_import.h"
+#include "models/meetings/meeting_import.h"
 
 // Under the header: the update card when the server lacks the import routes, the pipeline card
 // when the user's pipeline brings the meetings in, else the key card and the run card.

@@ -14,7 +14,7 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 
 namespace meeting_calendar {
 

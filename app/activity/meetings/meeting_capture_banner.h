@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "models/retained_capture.h"
+#include "models/meetings/retained_capture.h"
 
 class ControllerModel;
 class KivButton;

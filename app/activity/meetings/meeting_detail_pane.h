@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "activity/meetings/meeting_detail_rules.h"
-#include "models/library_meeting.h"
-#include "models/library_meeting_detail.h"
+#include "models/meetings/library_meeting.h"
+#include "models/meetings/library_meeting_detail.h"
 
 class ControllerModel;
 class KivButton;

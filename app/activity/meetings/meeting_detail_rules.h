@@ -7,10 +7,10 @@
 #include <QString>
 #include <optional>
 
-#include "models/clock_style.h"
-#include "models/library_meeting.h"
-#include "models/library_meeting_detail.h"
-#include "models/speaker_list_memory.h"
+#include "models/time/clock_style.h"
+#include "models/meetings/library_meeting.h"
+#include "models/meetings/library_meeting_detail.h"
+#include "models/voices/speaker_list_memory.h"
 
 struct MeetingDetailFacts {
     std::optional<LibraryMeeting> row;

@@ -18,7 +18,7 @@
 #include "activity/meetings/meeting_library_parts.h"
 #include "activity/meetings/meeting_library_rules.h"
 #include "controller/model/model_state.h"
-#include "models/library_meeting.h"
+#include "models/meetings/library_meeting.h"
 
 class ControllerModel;
 class ModelFollower;

@@ -7,7 +7,7 @@
 
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "design/kiv_accessible_rows.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"

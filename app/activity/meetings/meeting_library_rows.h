@@ -8,8 +8,8 @@
 
 #include "activity/meetings/meeting_library_parts.h"
 #include "design/kiv_place.h"
-#include "models/clock_style.h"
-#include "models/library_meeting.h"
+#include "models/time/clock_style.h"
+#include "models/meetings/library_meeting.h"
 
 class ControllerModel;
 class KivRowCard;

@@ -1,11 +1,11 @@
 // The meeting library's rules.
 #include "activity/meetings/meeting_library_rules.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 
 #include <algorithm>
 
 #include "activity/activity_figures.h"
-#include "models/lenient_fields.h"
+#include "models/json/lenient_fields.h"
 
 MeetingLibraryContent meetingLibraryContent(const MeetingLibraryFacts& facts) {
     if (facts.queryActive) return MeetingLibraryContent::searchResults;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "activity/activity_cells.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 
 // The library state the section and its toolbar read at one moment.
 struct MeetingLibraryFacts {

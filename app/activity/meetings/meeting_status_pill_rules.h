@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-#include "models/speaker_list_memory.h"
+#include "models/voices/speaker_list_memory.h"
 
 enum class MeetingPillTone { amber, green };
 

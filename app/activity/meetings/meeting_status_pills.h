@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "activity/meetings/meeting_status_pill_rules.h"
-#include "models/speaker_list_memory.h"
+#include "models/voices/speaker_list_memory.h"
 
 class ControllerModel;
 

@@ -8,7 +8,7 @@
 #include "activity/meetings/meeting_library_body.h"
 #include "activity/meetings/suggestions_pane.h"
 #include "controller/controller_model.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 
 namespace {
 

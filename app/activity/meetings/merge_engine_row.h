@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "activity/meetings/merge_card.h"
-#include "models/merge_route_state.h"
+#include "models/meetings/merge_route_state.h"
 
 class ControllerModel;
 class KivConfirm;

@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-#include "models/meeting_engine_status.h"
-#include "models/merge_action.h"
+#include "models/meetings/meeting_engine_status.h"
+#include "models/meetings/merge_action.h"
 
 struct EngineModeSwitchLook {
     enum class Control { spinner, mergeIntoMeetings, suggestOnly };

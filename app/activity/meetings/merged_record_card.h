@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "activity/meetings/merge_card.h"
-#include "models/library_meeting.h"
-#include "models/library_meeting_detail.h"
-#include "models/merge_action.h"
+#include "models/meetings/library_meeting.h"
+#include "models/meetings/library_meeting_detail.h"
+#include "models/meetings/merge_action.h"
 
 class ControllerModel;
 class KivButton;

@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-#include "models/library_meeting.h"
-#include "models/merge_action.h"
+#include "models/meetings/library_meeting.h"
+#include "models/meetings/merge_action.h"
 
 bool mergedRecordCardShown(const LibraryMeeting& row);
 // The action's own headline once it is loaded, else one from the row's kind.

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "models/meeting_engine_status.h"
-#include "models/meeting_suggestion.h"
+#include "models/meetings/meeting_engine_status.h"
+#include "models/meetings/meeting_suggestion.h"
 
 enum class SuggestionsContent { routeAbsent, error, firstLoad, nothingToDecide, list };
 SuggestionsContent suggestionsContent(const std::optional<QString>& routeState, const std::optional<QString>& error,

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "activity/activity_cells.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 
 bool contextIsThread(const QString& kind);
 ActivitySection contextSection(const QString& kind);

@@ -9,8 +9,8 @@
 
 #include "activity/memories/context_list_rules.h"
 #include "controller/model/model_follower.h"
-#include "models/context_record.h"
-#include "models/context_search_hit.h"
+#include "models/memories/context_record.h"
+#include "models/memories/context_search_hit.h"
 
 class ActivitySectionHeader;
 class ActivityWindowHost;

@@ -6,7 +6,7 @@
 
 #include "activity/memories/learning_widgets.h"
 #include "design/kiv_palette.h"
-#include "models/session_chat.h"
+#include "models/sessions/session_chat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "models/context_record.h"
+#include "models/memories/context_record.h"
 
 class ActivityWindowHost;
 class ControllerModel;

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "models/graph_entity.h"
+#include "models/memories/graph_entity.h"
 
 inline constexpr qsizetype graphRelInlineRowLimit = 8;
 inline constexpr qsizetype graphMentionInlineRowLimit = 5;

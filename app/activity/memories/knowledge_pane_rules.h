@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/graph_status.h"
+#include "models/memories/graph_status.h"
 
 struct KnowledgeHeadlineFacts {
     bool queryActive = false;

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "models/learning_event.h"
+#include "models/memories/learning_event.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/graph_status.h"
+#include "models/memories/graph_status.h"
 
 // Drops a case-sensitive ".local" ending, then turns hyphens into spaces.
 QString hostLabel(const QString& host);

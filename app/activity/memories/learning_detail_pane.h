@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "models/learning_event.h"
+#include "models/memories/learning_event.h"
 
 class ActivityWindowHost;
 class ControllerModel;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/learning_event.h"
+#include "models/memories/learning_event.h"
 
 struct LearningDetailPiece {
     enum class Kind {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/learning_coverage.h"
+#include "models/memories/learning_coverage.h"
 
 // The two lists the learning view draws; To review never pages.
 enum class LearningFilter { recent, toReview };

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "activity/memories/learning_list_rules.h"
-#include "models/learning_event.h"
+#include "models/memories/learning_event.h"
 
 class ActivityWindowHost;
 class ControllerModel;

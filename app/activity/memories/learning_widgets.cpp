@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 

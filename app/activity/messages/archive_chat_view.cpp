@@ -22,7 +22,7 @@
 #include "controller/controller_model.h"
 #include "controller/model/model_follower.h"
 #include "design/kiv_block_swap.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"

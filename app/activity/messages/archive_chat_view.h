@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "activity/activity_navigation.h"
-#include "models/archive_models.h"
+#include "models/messages/archive_models.h"
 
 class ActivityWindowHost;
 class ChatFindBar;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/archive_models.h"
+#include "models/messages/archive_models.h"
 
 struct ArchiveDayBody {
     enum class Kind { progress, emptyState, chats };

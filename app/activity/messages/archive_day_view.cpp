@@ -1,6 +1,6 @@
 // An archived day and its chats.
 #include "activity/messages/archive_day_view.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 
 namespace {
 

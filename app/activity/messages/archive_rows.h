@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 
-#include "models/archive_models.h"
+#include "models/messages/archive_models.h"
 
 class KivRowCard;
 class MeetingLazyList;

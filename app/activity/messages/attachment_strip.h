@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "activity/messages/attachment_strip_rules.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class ControllerModel;
 class SessionsText;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 // The first attachment's label when all share one category, else the fallback; upper-cased.
 // Empty for an empty group (the strip then takes no room).

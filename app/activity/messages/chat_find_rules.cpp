@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "models/meeting_month.h"
-#include "models/search_mark.h"
-#include "models/user_perceived_text.h"
+#include "models/time/meeting_month.h"
+#include "models/search/search_mark.h"
+#include "models/text/user_perceived_text.h"
 
 bool chatFindControlsShown(const QString& findText) {
     // The boundaries list ends with the text's length: three entries mean two characters.

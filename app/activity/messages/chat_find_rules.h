@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/archive_models.h"
+#include "models/messages/archive_models.h"
 
 // The counter, the step buttons and "Clear" show once the text as typed holds two characters
 // (two spaces are enough; they match nothing).

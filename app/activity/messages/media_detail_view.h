@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class MediaDetailView final : public QWidget {
     Q_OBJECT

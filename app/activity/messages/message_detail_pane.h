@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class AttachmentStrip;
 class ControllerModel;

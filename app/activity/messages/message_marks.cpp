@@ -3,7 +3,7 @@
 
 #include <QTextCharFormat>
 
-#include "models/search_mark.h"
+#include "models/search/search_mark.h"
 
 QColor messageMarkColor(KivAppearance appearance) {
     return appearance == KivAppearance::dark ? QColor::fromRgbF(1.0f, 0.85f, 0.3f) : QColor::fromRgbF(1.0f, 0.8f, 0.2f);

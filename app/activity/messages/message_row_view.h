@@ -6,7 +6,7 @@
 #include <QDateTime>
 
 #include "activity/speakers/speakers_plain_row.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class MessageRowView final : public SpeakersPlainRow {
     Q_OBJECT

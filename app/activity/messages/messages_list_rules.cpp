@@ -1,7 +1,7 @@
 // The Messages list's decisions.
 #include "activity/messages/messages_list_rules.h"
 
-#include "models/search_mark.h"
+#include "models/search/search_mark.h"
 
 QString messagesMeaningHelp() {
     return QStringLiteral("Search by meaning uses your Claude usage. ") +

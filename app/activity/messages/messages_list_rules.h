@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "activity/activity_tabs.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 // The text of the "Meaning" checkbox's tooltip.
 QString messagesMeaningHelp();

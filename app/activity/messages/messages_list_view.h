@@ -18,7 +18,7 @@
 #include "activity/activity_tabs.h"
 #include "activity/messages/messages_crossing_strip.h"
 #include "activity/messages/messages_list_rules.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class ActivityWindowHost;
 class ControllerModel;

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "models/clock.h"
-#include "models/session_live_feed.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/sessions/session_live_feed.h"
+#include "models/time/timer_source.h"
 
 class QVBoxLayout;
 

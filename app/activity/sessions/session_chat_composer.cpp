@@ -13,7 +13,7 @@
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"

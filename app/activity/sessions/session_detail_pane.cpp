@@ -13,7 +13,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/model/model_follower.h"
 #include "controller/controller_model.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class ControllerModel;
 class KivConfirm;

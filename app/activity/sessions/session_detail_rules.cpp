@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "activity/sessions/session_row_rules.h"
-#include "models/markdown_plain_text.h"
+#include "models/text/markdown_plain_text.h"
 #include "models/pet/scheduled_job_run.h"
 
 SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {

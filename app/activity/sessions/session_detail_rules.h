@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-#include "models/claude_session.h"
-#include "models/claude_session_detail.h"
-#include "models/queued_session_turn.h"
-#include "models/session_chat.h"
-#include "models/session_live_feed.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/claude_session_detail.h"
+#include "models/sessions/queued_session_turn.h"
+#include "models/sessions/session_chat.h"
+#include "models/sessions/session_live_feed.h"
 
 struct SessionDetailFacts {
     std::optional<ClaudeSession> row;

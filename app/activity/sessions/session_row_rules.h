@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-#include "models/claude_session.h"
-#include "models/session_search_hit.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_search_hit.h"
 #include "models/pet/scheduled_job_run.h"
 
 // The chip's colour for a state; absent: the secondary text colour.

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "activity/sessions/sessions_widgets.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_place.h"

@@ -4,7 +4,7 @@
 #include "activity/activity_window_host.h"
 #include "activity/sessions/session_detail_pane.h"
 #include "controller/controller_model.h"
-#include "models/markdown_plain_text.h"
+#include "models/text/markdown_plain_text.h"
 
 SessionsFeature::SessionsFeature(ControllerModel& model, SessionsJobRunSource jobRuns)
     : model_(model), jobRuns_(std::move(jobRuns)), watcher_(std::make_unique<QObject>()) {}

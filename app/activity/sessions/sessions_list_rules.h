@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "activity/activity_cells.h"
-#include "models/claude_session.h"
-#include "models/server_state_words.h"
-#include "models/session_list_cache.h"
-#include "models/session_search_hit.h"
+#include "models/sessions/claude_session.h"
+#include "models/status/server_state_words.h"
+#include "models/sessions/session_list_cache.h"
+#include "models/sessions/session_search_hit.h"
 
 // The list state the header and the body read.
 struct SessionsListFacts {

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <functional>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 // The colour of a text where the widget stands; resolved again when the palette changes.
 using SessionsTextColor = std::function<QColor(const QWidget*)>;

@@ -9,8 +9,8 @@
 #include "activity/speakers/meetings_to_review.h"
 #include "activity/speakers/speakers_plain_row.h"
 #include "design/kiv_place.h"
-#include "models/clock_style.h"
-#include "models/reviewable_meeting.h"
+#include "models/time/clock_style.h"
+#include "models/voices/reviewable_meeting.h"
 
 class ControllerModel;
 class QVBoxLayout;

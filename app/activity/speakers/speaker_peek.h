@@ -12,8 +12,8 @@
 
 #include "activity/activity_tabs.h"
 #include "controller/voices/review_inbox_state.h"
-#include "models/activity_section.h"
-#include "models/timer_source.h"
+#include "models/status/activity_section.h"
+#include "models/time/timer_source.h"
 
 // The open section's raw value ("home" without one), the subview's and the open review's session
 // (empty without one), joined by "-".

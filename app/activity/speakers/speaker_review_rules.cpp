@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "controller/voices/voice_state.h"
-#include "models/user_perceived_text.h"
+#include "models/text/user_perceived_text.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QString>
 #include <optional>
 
-#include "models/meeting_content.h"
-#include "models/pending_correction.h"
-#include "models/speaker_review.h"
-#include "models/voice_profile_option.h"
+#include "models/meetings/meeting_content.h"
+#include "models/voices/pending_correction.h"
+#include "models/voices/speaker_review.h"
+#include "models/voices/voice_profile_option.h"
 
 inline const QString speakerReviewLoadingCaption = QStringLiteral("Reading the transcript…");
 inline const QString speakerReviewPlaceholderTitle = QStringLiteral("Speaker review");

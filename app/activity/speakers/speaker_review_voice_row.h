@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-#include "models/pending_correction.h"
-#include "models/speaker_review.h"
-#include "models/voice_profile_option.h"
+#include "models/voices/pending_correction.h"
+#include "models/voices/speaker_review.h"
+#include "models/voices/voice_profile_option.h"
 
 class ControllerModel;
 class QLineEdit;

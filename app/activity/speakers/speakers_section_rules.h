@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "activity/activity_tabs.h"
-#include "models/voice_directory_person.h"
+#include "models/voices/voice_directory_person.h"
 
 // "Refresh" unless the meetings list knows of new recordings.
 QString speakerRefreshTitle(SpeakerSubview subview, bool meetingsRefreshNeeded, qint64 pendingNewMeetingCount);

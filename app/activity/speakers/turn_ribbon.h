@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "activity/speakers/turn_ribbon_layout.h"
-#include "models/speaker_review.h"
+#include "models/voices/speaker_review.h"
 
 // The caller's hovered run, which the ribbon both reads and writes. A caller that sets it from
 // elsewhere calls update() on the ribbon so that the readout follows.

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-#include "models/speaker_review.h"
+#include "models/voices/speaker_review.h"
 
 namespace turn_ribbon {
 

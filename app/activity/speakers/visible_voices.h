@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "activity/activity_tabs.h"
-#include "models/voice_directory_person.h"
+#include "models/voices/voice_directory_person.h"
 
 // Below this many scored segments a voice's average match is called thin.
 inline constexpr qint64 confidenceMinimumBasis = 10;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "activity/speakers/speakers_plain_row.h"
-#include "models/voice_directory_person.h"
+#include "models/voices/voice_directory_person.h"
 
 // A rounded card in the card colour with a hairline border.
 class VoiceDetailCard : public QWidget {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "models/voice_directory_person.h"
+#include "models/voices/voice_directory_person.h"
 
 namespace voice_detail {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/voice_directory_person.h"
+#include "models/voices/voice_directory_person.h"
 
 namespace voice_directory {
 

@@ -11,7 +11,7 @@
 
 #include "activity/activity_window_state.h"
 #include "controller/tasks/tasks_state.h"
-#include "models/task_row.h"
+#include "models/tasks/task_row.h"
 
 class ControllerModel;
 

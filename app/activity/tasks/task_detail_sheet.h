@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "controller/model/model_follower.h"
-#include "models/task_row.h"
+#include "models/tasks/task_row.h"
 
 class KivButton;
 class QDateTimeEdit;

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "models/task_row.h"
+#include "models/tasks/task_row.h"
 
 class QDateTimeEdit;
 class KivButton;

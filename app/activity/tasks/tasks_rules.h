@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "activity/activity_cells.h"
-#include "models/domain_option.h"
-#include "models/task_row.h"
+#include "models/tasks/domain_option.h"
+#include "models/tasks/task_row.h"
 
 // What the status line and the content rule read of the model.
 struct TasksListFacts {

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 namespace {
 

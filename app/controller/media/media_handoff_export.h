@@ -13,7 +13,7 @@
 
 #include "controller/media/media_fetch.h"
 #include "controller/model/controller_services.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class MediaHandoffExport final {
 public:

@@ -21,7 +21,7 @@
 #include "controller/media/media_fetch.h"
 #include "controller/media/media_handoff_export.h"
 #include "controller/model/model_state.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 // An attachment open in the media detail with its decoded image.
 struct SelectedMediaPreview {

@@ -9,8 +9,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/library_meeting.h"
-#include "models/library_meeting_detail.h"
+#include "models/meetings/library_meeting.h"
+#include "models/meetings/library_meeting_detail.h"
 
 class LibraryDetailState final : public ModelState {
 public:

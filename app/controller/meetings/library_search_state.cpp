@@ -1,7 +1,7 @@
 // The debounced library search and the order of its hits.
 #include "controller/meetings/library_search_state.h"
 
-#include "models/session_search_hit.h"
+#include "models/sessions/session_search_hit.h"
 
 namespace {
 

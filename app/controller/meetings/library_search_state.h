@@ -11,8 +11,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/meetings/meeting_library_state.h"
 #include "controller/model/model_state.h"
-#include "models/library_meeting.h"
-#include "models/search_recency.h"
+#include "models/meetings/library_meeting.h"
+#include "models/search/search_recency.h"
 
 class LibrarySearchState final : public ModelState {
 public:

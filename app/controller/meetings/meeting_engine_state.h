@@ -11,7 +11,7 @@
 #include "controller/model/helper_call_group.h"
 #include "controller/model/helper_task.h"
 #include "controller/model/model_state.h"
-#include "models/meeting_engine_status.h"
+#include "models/meetings/meeting_engine_status.h"
 
 class MeetingEngineState final : public ModelState {
 public:

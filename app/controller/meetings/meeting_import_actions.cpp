@@ -1,8 +1,8 @@
 // The import pane's loads, the Fireflies key actions, import runs and settings.
 #include "controller/meetings/meeting_import_actions.h"
 
-#include "models/lenient_fields.h"
-#include "models/user_perceived_text.h"
+#include "models/json/lenient_fields.h"
+#include "models/text/user_perceived_text.h"
 
 MeetingImportActions::MeetingImportActions(const ControllerServices& services, MeetingPaneSwitch& panes,
                                            LibraryDetailState& libraryDetail, MeetingEngineState& engine,

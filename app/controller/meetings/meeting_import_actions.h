@@ -17,7 +17,7 @@
 #include "controller/meetings/meeting_engine_state.h"
 #include "controller/meetings/meeting_pane_switch.h"
 #include "controller/model/model_state.h"
-#include "models/meeting_import.h"
+#include "models/meetings/meeting_import.h"
 
 class MeetingImportActions final : public ModelState {
 public:

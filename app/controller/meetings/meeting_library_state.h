@@ -14,8 +14,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
-#include "models/library_meeting.h"
-#include "models/meeting_month.h"
+#include "models/meetings/library_meeting.h"
+#include "models/time/meeting_month.h"
 
 class MeetingLibraryState final : public ModelState {
 public:

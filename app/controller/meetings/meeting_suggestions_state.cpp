@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "models/lenient_fields.h"
-#include "models/merge_route_state.h"
+#include "models/json/lenient_fields.h"
+#include "models/meetings/merge_route_state.h"
 
 MeetingSuggestionsState::MeetingSuggestionsState(const ControllerServices& services, MeetingPaneSwitch& panes,
                                                  LibraryDetailState& libraryDetail, MeetingEngineState& engine,

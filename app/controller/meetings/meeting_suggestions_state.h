@@ -18,7 +18,7 @@
 #include "controller/meetings/meeting_pane_switch.h"
 #include "controller/meetings/merge_actions_state.h"
 #include "controller/model/model_state.h"
-#include "models/meeting_suggestion.h"
+#include "models/meetings/meeting_suggestion.h"
 
 class MeetingSuggestionsState final : public ModelState {
 public:

@@ -16,8 +16,8 @@
 #include "controller/meetings/meeting_engine_state.h"
 #include "controller/meetings/meeting_library_state.h"
 #include "controller/model/model_state.h"
-#include "models/library_meeting.h"
-#include "models/merge_action.h"
+#include "models/meetings/library_meeting.h"
+#include "models/meetings/merge_action.h"
 
 class MergeActionsState final : public ModelState {
 public:

@@ -1,7 +1,7 @@
 // Loading, searching, opening, copying and revealing memory and thread records.
 #include "controller/memories/context_records_state.h"
 
-#include "models/session_search_hit.h"
+#include "models/sessions/session_search_hit.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/context_record.h"
-#include "models/context_search_hit.h"
-#include "models/search_recency.h"
+#include "models/memories/context_record.h"
+#include "models/memories/context_search_hit.h"
+#include "models/search/search_recency.h"
 
 class ContextRecordsState final : public ModelState {
 public:

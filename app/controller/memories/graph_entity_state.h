@@ -13,8 +13,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/context_search_hit.h"
-#include "models/graph_entity.h"
+#include "models/memories/context_search_hit.h"
+#include "models/memories/graph_entity.h"
 
 class GraphEntityState final : public ModelState {
 public:

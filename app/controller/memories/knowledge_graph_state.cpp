@@ -1,7 +1,7 @@
 // Loading the knowledge index's status and searching its entities.
 #include "controller/memories/knowledge_graph_state.h"
 
-#include "models/session_search_hit.h"
+#include "models/sessions/session_search_hit.h"
 
 namespace {
 

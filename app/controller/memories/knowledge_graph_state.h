@@ -11,8 +11,8 @@
 
 #include "controller/model/controller_services.h"
 #include "controller/model/model_state.h"
-#include "models/graph_entity.h"
-#include "models/graph_status.h"
+#include "models/memories/graph_entity.h"
+#include "models/memories/graph_status.h"
 
 class KnowledgeGraphState final : public ModelState {
 public:

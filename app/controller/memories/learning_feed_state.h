@@ -13,9 +13,9 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/graph_entity.h"
-#include "models/learning_coverage.h"
-#include "models/learning_event.h"
+#include "models/memories/graph_entity.h"
+#include "models/memories/learning_coverage.h"
+#include "models/memories/learning_event.h"
 
 // Where the next page of the recent list starts; both strings are sent back unchanged.
 struct LearningCursor {

@@ -18,9 +18,9 @@
 #include <optional>
 
 #include "controller/memories/context_records_state.h"
-#include "models/activity_section.h"
+#include "models/status/activity_section.h"
 #include "helper_client/helper_call.h"
-#include "models/helper_response.h"
+#include "models/json/helper_response.h"
 #include "platform/clipboard.h"
 #include "platform/folder_dialog.h"
 

@@ -2,7 +2,7 @@
 // reply applied only where it still belongs.
 #include "controller/messages/archive_state.h"
 
-#include "models/search_mark.h"
+#include "models/search/search_mark.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "controller/model/counted_flag.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/archive_models.h"
+#include "models/messages/archive_models.h"
 
 class ArchiveState final : public ModelState {
 public:

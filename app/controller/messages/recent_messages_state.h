@@ -13,7 +13,7 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 
 class RecentMessagesState final : public ModelState {
     Q_OBJECT

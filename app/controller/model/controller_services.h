@@ -8,9 +8,9 @@
 
 #include "controller/model/app_identity.h"
 #include "helper_client/helper_runner.h"
-#include "models/clock.h"
-#include "models/preferences_store.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/storage/preferences_store.h"
+#include "models/time/timer_source.h"
 #include "platform/accessibility_elements.h"
 #include "platform/accessibility_trust.h"
 #include "platform/audio_player.h"

@@ -9,8 +9,8 @@
 
 #include "controller/model/doctor_check.h"
 #include "controller/model/model_state.h"
-#include "models/activity_section.h"
-#include "models/server_status.h"
+#include "models/status/activity_section.h"
+#include "models/status/server_status.h"
 
 // The latest informational line and whether it tells of a failure, so that it is drawn as one.
 struct CoreNotice {

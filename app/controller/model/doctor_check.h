@@ -6,7 +6,7 @@
 #include <QUuid>
 #include <optional>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 struct DoctorCheck {
     DoctorCheck(QString name, QString state, QString detail);

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "controller/model/controller_services.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_completion.h"
 
 class PetState;

@@ -6,7 +6,7 @@
 #include "controller/pet/pet_state.h"
 #include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
-#include "models/lenient_fields.h"
+#include "models/json/lenient_fields.h"
 
 namespace {
 

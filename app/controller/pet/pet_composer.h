@@ -7,8 +7,8 @@
 
 #include "controller/model/controller_services.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
-#include "models/json_value.h"
+#include "models/sessions/claude_session.h"
+#include "models/json/json_value.h"
 
 class PetMessageCardState;
 class PetState;

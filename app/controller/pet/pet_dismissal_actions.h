@@ -3,7 +3,7 @@
 // thread only.
 
 #include "controller/model/controller_services.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class PetState;
 

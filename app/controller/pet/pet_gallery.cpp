@@ -9,7 +9,7 @@
 #include "controller/pet/pet_gallery.h"
 
 #include "controller/pet/pet_state.h"
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 namespace {
 

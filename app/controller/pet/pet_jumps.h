@@ -11,7 +11,7 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "jump/jump_services.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class PetState;
 

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "controller/model/model_state.h"
-#include "models/claude_session.h"
-#include "models/queued_session_turn.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/queued_session_turn.h"
+#include "models/sessions/session_chat.h"
 
 class PetMessageCardState final : public ModelState {
 public:

@@ -9,7 +9,7 @@
 #include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_completion_detector.h"
 #include "models/pet/scheduled_job_ledger.h"
-#include "models/pet_session_order.h"
+#include "models/pet/pet_session_order.h"
 
 PetPoll::PetPoll(PetState& pet, const ControllerServices& services, SessionListState& list)
     : pet_(pet), services_(services), list_(list) {}

@@ -11,7 +11,7 @@
 
 #include "controller/model/controller_services.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class PetState;
 class SessionListState;

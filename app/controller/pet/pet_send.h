@@ -15,9 +15,9 @@
 
 #include "controller/model/controller_services.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
-#include "models/queued_session_turn.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/queued_session_turn.h"
+#include "models/sessions/session_chat.h"
 
 class PetMessageCardState;
 class PetState;

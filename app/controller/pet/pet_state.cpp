@@ -5,7 +5,7 @@
 
 #include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_session_rows.h"
-#include "models/pet_session_order.h"
+#include "models/pet/pet_session_order.h"
 
 PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,
                    SessionChatState& chat, PetMessageCardState& card, QObject* parent)

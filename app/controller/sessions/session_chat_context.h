@@ -15,8 +15,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/model_state.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_chat.h"
 
 class SessionListState;
 

@@ -9,7 +9,7 @@
 
 #include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_poll.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class SessionChatState;
 class SessionDetailState;

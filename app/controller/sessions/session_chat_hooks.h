@@ -4,7 +4,7 @@
 // queued turns when the list's count of them disagrees. The chat fills this seam; until it does the
 // model uses NoSessionChat, which holds no queued turns and does nothing.
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class SessionChatHooks {
 public:

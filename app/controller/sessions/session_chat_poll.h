@@ -11,8 +11,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/sessions/session_chat_context.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_chat.h"
 
 class SessionChatState;
 class SessionDetailState;

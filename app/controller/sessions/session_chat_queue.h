@@ -14,8 +14,8 @@
 #include "controller/sessions/session_chat_open.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
-#include "models/queued_session_turn.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/queued_session_turn.h"
 
 class SessionChatState;
 class SessionListState;

@@ -9,9 +9,9 @@
 
 #include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_queue.h"
-#include "models/json_value.h"
-#include "models/claude_session.h"
-#include "models/session_chat.h"
+#include "models/json/json_value.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_chat.h"
 
 class SessionChatState;
 class SessionListState;

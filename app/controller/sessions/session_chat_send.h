@@ -16,8 +16,8 @@
 #include "controller/sessions/session_chat_queue.h"
 #include "controller/sessions/session_chat_refusals.h"
 #include "controller/status/status_refresh.h"
-#include "models/claude_session.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_chat.h"
 
 class SessionChatState;
 class SessionListState;

@@ -26,9 +26,9 @@
 #include "controller/sessions/session_chat_send.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
-#include "models/claude_session.h"
-#include "models/queued_session_turn.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/queued_session_turn.h"
+#include "models/sessions/session_chat.h"
 
 class SessionListState;
 class SessionDetailState;

@@ -12,7 +12,7 @@
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_list_state.h"
 #include "controller/sessions/session_stream_state.h"
-#include "models/claude_session_detail.h"
+#include "models/sessions/claude_session_detail.h"
 
 class SessionDetailState final : public ModelState {
 public:

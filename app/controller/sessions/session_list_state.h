@@ -16,8 +16,8 @@
 #include "controller/model/model_state.h"
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_hooks_state.h"
-#include "models/claude_session.h"
-#include "models/session_list_cache.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_list_cache.h"
 
 class SessionListState final : public ModelState {
 public:

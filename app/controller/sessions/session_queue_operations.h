@@ -13,9 +13,9 @@
 #include "controller/model/controller_services.h"
 #include "controller/sessions/session_queue_texts.h"
 #include "helper_client/helper_call.h"
-#include "models/claude_session.h"
-#include "models/queued_session_turn.h"
-#include "models/session_chat.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/queued_session_turn.h"
+#include "models/sessions/session_chat.h"
 
 struct PetParkResult {
     enum class Kind { parked, failed, threadFree };

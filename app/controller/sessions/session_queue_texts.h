@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QString>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 namespace SessionQueueTexts {
 

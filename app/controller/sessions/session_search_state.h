@@ -13,8 +13,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/model_state.h"
 #include "controller/sessions/session_list_state.h"
-#include "models/search_recency.h"
-#include "models/session_search_hit.h"
+#include "models/search/search_recency.h"
+#include "models/sessions/session_search_hit.h"
 
 class SessionSearchState final : public ModelState {
 public:

@@ -1,7 +1,7 @@
 // The live feed's connection: runs, reconnections and fallbacks.
 #include "controller/sessions/session_stream_state.h"
 
-#include "models/session_live_event.h"
+#include "models/sessions/session_live_event.h"
 
 SessionStreamState::SessionStreamState(const ControllerServices& services, SessionListState& list, QObject* parent)
     : ModelState(parent), services_(services), list_(list) {}

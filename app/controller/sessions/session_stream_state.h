@@ -11,7 +11,7 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/model_state.h"
 #include "controller/sessions/session_list_state.h"
-#include "models/session_live_feed.h"
+#include "models/sessions/session_live_feed.h"
 
 class SessionStreamState final : public ModelState {
 public:

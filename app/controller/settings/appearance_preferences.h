@@ -4,7 +4,7 @@
 
 #include "controller/model/controller_services.h"
 #include "controller/model/model_state.h"
-#include "models/clock_style.h"
+#include "models/time/clock_style.h"
 
 class AppearancePreferences final : public ModelState {
 public:

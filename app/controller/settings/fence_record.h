@@ -7,7 +7,7 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 struct FenceRecord {
     // The record's identity and the value sent to release it.

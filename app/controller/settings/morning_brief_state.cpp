@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "models/status_texts.h"
+#include "models/text/status_texts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
 #include "controller/status/status_refresh.h"
-#include "models/morning_brief_settings.h"
+#include "models/settings/morning_brief_settings.h"
 
 class MorningBriefState final : public ModelState {
 public:

@@ -7,7 +7,7 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
-#include "models/hot_key_combo.h"
+#include "models/settings/hot_key_combo.h"
 
 class SystemIntegrationState final : public ModelState {
 public:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "controller/model/core_state.h"
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
-#include "models/activity_section.h"
-#include "models/activity_signals.h"
+#include "models/status/activity_section.h"
+#include "models/status/activity_signals.h"
 #include "platform/load_failure_log.h"
 
 class ActivitySignalsState final : public ModelState {

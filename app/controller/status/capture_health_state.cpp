@@ -2,7 +2,7 @@
 // generation test, and the meeting-audio notifications and permission check the watch drives.
 #include "controller/status/capture_health_state.h"
 
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "controller/model/core_state.h"
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
-#include "models/json_value.h"
-#include "models/meeting_audio_alert_ledger.h"
-#include "models/meeting_audio_watch.h"
+#include "models/json/json_value.h"
+#include "models/meetings/meeting_audio_alert_ledger.h"
+#include "models/meetings/meeting_audio_watch.h"
 #include "platform/load_failure_log.h"
 
 class CaptureHealthState final : public ModelState {

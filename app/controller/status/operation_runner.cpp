@@ -1,8 +1,8 @@
 // Runs one foreground operation from its starting line to the closing refresh.
 #include "controller/status/operation_runner.h"
 
-#include "models/failure_words.h"
-#include "models/status_texts.h"
+#include "models/text/failure_words.h"
+#include "models/text/status_texts.h"
 
 namespace {
 

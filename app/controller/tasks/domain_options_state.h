@@ -11,9 +11,9 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
-#include "models/domain_option.h"
-#include "models/library_meeting.h"
-#include "models/task_row.h"
+#include "models/tasks/domain_option.h"
+#include "models/meetings/library_meeting.h"
+#include "models/tasks/task_row.h"
 
 class DomainOptionsState final : public ModelState {
 public:

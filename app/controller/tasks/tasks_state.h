@@ -16,7 +16,7 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
-#include "models/task_row.h"
+#include "models/tasks/task_row.h"
 
 class DomainOptionsState;
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 struct AppUpdateInfo {
     bool updateAvailable = false;

@@ -3,8 +3,8 @@
 // and playing a match the preview lists.
 #include "controller/voices/held_voice_state.h"
 
-#include "models/lenient_fields.h"
-#include "models/user_perceived_text.h"
+#include "models/json/lenient_fields.h"
+#include "models/text/user_perceived_text.h"
 
 namespace {
 

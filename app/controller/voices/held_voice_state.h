@@ -17,8 +17,8 @@
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
 #include "controller/voices/voice_state.h"
-#include "models/held_naming_receipt.h"
-#include "models/held_voice_models.h"
+#include "models/voices/held_naming_receipt.h"
+#include "models/voices/held_voice_models.h"
 
 class HeldVoiceState final : public ModelState {
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "models/lenient_fields.h"
+#include "models/json/lenient_fields.h"
 
 namespace {
 

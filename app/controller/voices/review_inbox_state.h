@@ -13,8 +13,8 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
-#include "models/reviewable_meeting.h"
-#include "models/speaker_list_memory.h"
+#include "models/voices/reviewable_meeting.h"
+#include "models/voices/speaker_list_memory.h"
 
 class ReviewInboxState final : public ModelState {
 public:

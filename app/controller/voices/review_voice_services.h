@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "models/voice_profile_option.h"
+#include "models/voices/voice_profile_option.h"
 
 class ReviewVoiceServices {
 public:

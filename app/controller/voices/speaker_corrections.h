@@ -14,9 +14,9 @@
 #include "controller/model/helper_call_group.h"
 #include "controller/voices/review_inbox_state.h"
 #include "controller/voices/review_voice_services.h"
-#include "models/helper_response.h"
-#include "models/pending_correction.h"
-#include "models/speaker_review.h"
+#include "models/json/helper_response.h"
+#include "models/voices/pending_correction.h"
+#include "models/voices/speaker_review.h"
 
 class SpeakerReviewState;
 

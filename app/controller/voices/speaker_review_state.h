@@ -17,11 +17,11 @@
 #include "controller/voices/review_inbox_state.h"
 #include "controller/voices/review_voice_services.h"
 #include "controller/voices/speaker_corrections.h"
-#include "models/helper_response.h"
-#include "models/meeting_content.h"
-#include "models/pending_correction.h"
-#include "models/reviewable_meeting.h"
-#include "models/speaker_review.h"
+#include "models/json/helper_response.h"
+#include "models/meetings/meeting_content.h"
+#include "models/voices/pending_correction.h"
+#include "models/voices/reviewable_meeting.h"
+#include "models/voices/speaker_review.h"
 
 class SpeakerReviewState final : public ModelState {
 public:

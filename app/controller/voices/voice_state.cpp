@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "controller/media/media_transfer_file.h"
-#include "models/lenient_fields.h"
+#include "models/json/lenient_fields.h"
 #include "platform/wav_clip.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "controller/model/helper_call_group.h"
 #include "controller/model/model_state.h"
 #include "controller/voices/review_voice_services.h"
-#include "models/speaker_review.h"
-#include "models/voice_directory_person.h"
-#include "models/voice_profile_option.h"
+#include "models/voices/speaker_review.h"
+#include "models/voices/voice_directory_person.h"
+#include "models/voices/voice_profile_option.h"
 
 // One line of feedback about the clip with this key and voice label.
 struct PlaybackNote {

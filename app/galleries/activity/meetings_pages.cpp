@@ -5,7 +5,7 @@
 
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"
-#include "models/clock.h"
+#include "models/time/clock.h"
 
 namespace {
 

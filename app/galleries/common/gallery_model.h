@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "controller/controller_model.h"
-#include "models/clock.h"
-#include "models/json_value.h"
+#include "models/time/clock.h"
+#include "models/json/json_value.h"
 #include "panel/desktop_facilities.h"
 
 class GalleryModel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/preferences_store.h"
+#include "models/storage/preferences_store.h"
 
 namespace PetSizePresets {
 

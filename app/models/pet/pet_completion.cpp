@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "models/pet_session_lines.h"
+#include "models/pet/pet_session_lines.h"
 #include "models/pet/pet_record_json.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "models/pet_session_lines.h"
+#include "models/pet/pet_session_lines.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QTimeZone>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_completion.h"
 
 namespace PetCompletionDetector {

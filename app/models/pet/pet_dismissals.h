@@ -7,7 +7,7 @@
 #include <QMap>
 #include <QString>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 class PetDismissals {
 public:

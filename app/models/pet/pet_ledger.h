@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_completion.h"
 
 struct PetLedger {

@@ -3,7 +3,7 @@
 
 #include <QHash>
 
-#include "models/locale_date_patterns.h"
+#include "models/time/locale_date_patterns.h"
 
 namespace PetRowIdentity {
 

@@ -2,7 +2,7 @@
 // its defaults) as a row of the helper's list.
 #include "models/pet/pet_session_rows.h"
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 
 namespace {
 

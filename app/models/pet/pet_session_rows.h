@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_completion.h"
 #include "models/pet/scheduled_job_run.h"
 

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QTimeZone>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/scheduled_job_run.h"
 
 namespace ScheduledJobLedger {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/preferences_store.h"
+#include "models/storage/preferences_store.h"
 #include "pet/panel/pet_panel_window.h"
 #include "pet/panel/pet_window_shape.h"
 

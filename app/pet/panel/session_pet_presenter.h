@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "controller/controller_model.h"
-#include "models/activity_section.h"
-#include "models/timer_source.h"
+#include "models/status/activity_section.h"
+#include "models/time/timer_source.h"
 #include "pet/panel/pet_panel_window.h"
 
 class OutsideClickMonitor;

@@ -17,8 +17,8 @@
 #include "controller/controller_model.h"
 #include "controller/model/model_follower.h"
 #include "design/kiv_place.h"
-#include "models/clock.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/time/timer_source.h"
 #include "pet/views/session_pet_root_rules.h"
 #include "pet/views/session_pet_sprite.h"
 

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "models/clock.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/time/timer_source.h"
 #include "pet/views/pet_coming_repaints.h"
 
 namespace LedgerBreathingRules {

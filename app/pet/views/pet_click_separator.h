@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "models/timer_source.h"
+#include "models/time/timer_source.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/pet_session_order.h"
+#include "models/pet/pet_session_order.h"
 
 namespace PetLedgerRules {
 

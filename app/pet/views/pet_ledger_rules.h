@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_ledger.h"
 #include "models/pet/pet_list_tab.h"
 #include "pet/views/pet_row_rules.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "models/claude_session.h"
-#include "models/timer_source.h"
+#include "models/sessions/claude_session.h"
+#include "models/time/timer_source.h"
 #include "models/pet/pet_appearance.h"
 #include "pet/views/pet_message_card_rules.h"
 #include "pet/views/pet_queued_messages.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "models/queued_session_turn.h"
-#include "models/session_chat.h"
+#include "models/sessions/queued_session_turn.h"
+#include "models/sessions/session_chat.h"
 
 enum class PetStatusTint { secondary, green, amber };
 enum class PetFieldOutline { line, focused, editing };

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "pet/views/pet_message_card_rules.h"
 
 class ControllerModel;

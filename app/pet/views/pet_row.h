@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "models/clock.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/time/timer_source.h"
 #include "models/pet/pet_appearance.h"
 #include "pet/views/pet_row_hover.h"
 #include "pet/views/pet_row_rules.h"

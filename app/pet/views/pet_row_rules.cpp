@@ -1,9 +1,9 @@
 #include "pet/views/pet_row_rules.h"
 
 #include "design/kiv_palette.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_row_identity.h"
-#include "models/pet_session_lines.h"
+#include "models/pet/pet_session_lines.h"
 
 namespace PetRowRules {
 

@@ -13,7 +13,7 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_completion.h"
 
 // The colour a row, a section dot or a pill takes: the state colours, or the system's secondary.

@@ -9,7 +9,7 @@
 #include <QVariantAnimation>
 #include <optional>
 
-#include "models/session_chat.h"
+#include "models/sessions/session_chat.h"
 #include "models/pet/pet_appearance.h"
 #include "pet/views/pet_message_card_rules.h"
 

@@ -1,6 +1,6 @@
 #include "pet/views/pet_session_list_rules.h"
 
-#include "models/pet_session_order.h"
+#include "models/pet/pet_session_order.h"
 
 namespace PetSessionListRules {
 

@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <memory>
 
-#include "models/pet_session_lines.h"
+#include "models/pet/pet_session_lines.h"
 
 namespace PetSpriteInteractions {
 

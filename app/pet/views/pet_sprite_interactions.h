@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "models/pet/pet_appearance.h"
 #include "models/pet/pet_list_tab.h"
 #include "pet_sprites/pet_sprite_pose.h"

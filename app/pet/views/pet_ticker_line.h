@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "design/kiv_type.h"
-#include "models/clock.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/time/timer_source.h"
 #include "pet/views/pet_ticker.h"
 
 namespace PetTickerLineRules {

@@ -7,7 +7,7 @@
 
 #include "controller/controller_model.h"
 #include "design/kiv_motion.h"
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 struct PetViewActions {
     std::function<void(const ClaudeSession&)> openInControl;

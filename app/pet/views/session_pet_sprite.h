@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "models/clock.h"
-#include "models/timer_source.h"
+#include "models/time/clock.h"
+#include "models/time/timer_source.h"
 #include "pet/views/pet_coming_repaints.h"
 #include "pet/views/pet_sprite_rules.h"
 

@@ -21,7 +21,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_row_card.h"
 #include "design/markdown_views/kiv_markdown_text.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_row_card.h"
-#include "models/meeting_month.h"
+#include "models/time/meeting_month.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <ostream>
 
 #include "activity/activity_window_state.h"
-#include "models/activity_section.h"
-#include "models/json_value.h"
+#include "models/status/activity_section.h"
+#include "models/json/json_value.h"
 #include "app/activity/every_section_window.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"

@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 inline ClaudeSession sessionsTestRow(const QString& id, const QString& name, const QString& updatedAt = {},
                                      const QString& createdAt = {}) {

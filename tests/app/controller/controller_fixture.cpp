@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "models/helper_response.h"
+#include "models/json/helper_response.h"
 #include "support/build_tree.h"
 
 ControllerFixture::ControllerFixture() : preferences(folder_.filePath(QStringLiteral("preferences.json"))) {

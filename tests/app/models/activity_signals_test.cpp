@@ -3,8 +3,8 @@
 
 #include <QTimeZone>
 
-#include "models/activity_section.h"
-#include "models/activity_signals.h"
+#include "models/status/activity_section.h"
+#include "models/status/activity_signals.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/archive_models.h"
+#include "models/messages/archive_models.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/claude_session_detail.h"
+#include "models/sessions/claude_session_detail.h"
 #include "support-app/printers.h"
 
 namespace {

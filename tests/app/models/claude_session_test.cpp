@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/claude_session.h"
-#include "models/session_search_hit.h"
+#include "models/sessions/claude_session.h"
+#include "models/sessions/session_search_hit.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/context_record.h"
-#include "models/context_search_hit.h"
+#include "models/memories/context_record.h"
+#include "models/memories/context_search_hit.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Domain options: decoding and the label and short-form rules for bare names.
 #include <gtest/gtest.h>
 
-#include "models/clock_style.h"
-#include "models/domain_option.h"
+#include "models/time/clock_style.h"
+#include "models/tasks/domain_option.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // failure text as given.
 #include <gtest/gtest.h>
 
-#include "models/failure_words.h"
+#include "models/text/failure_words.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "models/glasses_turn.h"
+#include "models/messages/glasses_turn.h"
 #include "support-app/locale_clock_text.h"
 #include "support-app/printers.h"
 

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/graph_entity.h"
-#include "models/graph_status.h"
+#include "models/memories/graph_entity.h"
+#include "models/memories/graph_status.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-#include "models/held_naming_receipt.h"
-#include "models/json_value_parse.h"
+#include "models/voices/held_naming_receipt.h"
+#include "models/json/json_value_parse.h"
 #include "support-app/manual_clock.h"
 #include "support-app/printers.h"
 

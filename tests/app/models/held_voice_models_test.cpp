@@ -3,8 +3,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include "models/held_voice_models.h"
-#include "models/json_value_parse.h"
+#include "models/voices/held_voice_models.h"
+#include "models/json/json_value_parse.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-#include "models/helper_response.h"
+#include "models/json/helper_response.h"
 #include "support-app/printers.h"
 
 namespace {

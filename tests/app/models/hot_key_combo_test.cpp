@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "models/hot_key_combo.h"
+#include "models/settings/hot_key_combo.h"
 #include "support-app/printers.h"
 
 namespace {

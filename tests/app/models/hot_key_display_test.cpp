@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "models/hot_key_combo.h"
-#include "models/hot_key_keys.h"
+#include "models/settings/hot_key_combo.h"
+#include "models/settings/hot_key_keys.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "models/json_value_parse.h"
+#include "models/json/json_value_parse.h"
 #include "support-app/printers.h"
 
 namespace {

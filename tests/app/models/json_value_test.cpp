@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/learning_coverage.h"
-#include "models/learning_event.h"
+#include "models/memories/learning_coverage.h"
+#include "models/memories/learning_event.h"
 #include "support-app/printers.h"
 
 namespace {

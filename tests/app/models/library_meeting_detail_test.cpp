@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/library_meeting_detail.h"
+#include "models/meetings/library_meeting_detail.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // of the locale data may spell otherwise for the same text ("M월 d일" and "MMM d일").
 #include <gtest/gtest.h>
 
-#include "models/locale_date_patterns.h"
+#include "models/time/locale_date_patterns.h"
 #include "support-app/locale_clock_text.h"
 #include "support-app/printers.h"
 

@@ -2,7 +2,7 @@
 // ledger remembers afterwards.
 #include <gtest/gtest.h>
 
-#include "models/meeting_audio_alert_ledger.h"
+#include "models/meetings/meeting_audio_alert_ledger.h"
 #include "support-app/printers.h"
 
 namespace {

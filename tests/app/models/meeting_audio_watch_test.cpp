@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/meeting_audio_watch.h"
+#include "models/meetings/meeting_audio_watch.h"
 #include "support-app/printers.h"
 
 namespace {

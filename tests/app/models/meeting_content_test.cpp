@@ -1,7 +1,7 @@
 // Decoding a meeting's write-up and the panel texts made from it.
 #include <gtest/gtest.h>
 
-#include "models/meeting_content.h"
+#include "models/meetings/meeting_content.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/meeting_engine_status.h"
+#include "models/meetings/meeting_engine_status.h"
 #include "support-app/printers.h"
 
 namespace {

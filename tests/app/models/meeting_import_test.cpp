@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/meeting_import.h"
+#include "models/meetings/meeting_import.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/clock_style.h"
-#include "models/locale_date_patterns.h"
-#include "models/meeting_month.h"
+#include "models/time/clock_style.h"
+#include "models/time/locale_date_patterns.h"
+#include "models/time/meeting_month.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/meeting_suggestion.h"
+#include "models/meetings/meeting_suggestion.h"
 #include "support-app/printers.h"
 
 namespace {

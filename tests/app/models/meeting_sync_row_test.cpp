@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "models/meeting_sync_row.h"
+#include "models/status/meeting_sync_row.h"
 #include "support-app/locale_clock_text.h"
 #include "support-app/printers.h"
 

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/merge_action.h"
+#include "models/meetings/merge_action.h"
 #include "support-app/printers.h"
 
 namespace {

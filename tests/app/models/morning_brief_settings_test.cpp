@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/morning_brief_settings.h"
+#include "models/settings/morning_brief_settings.h"
 #include "support-app/printers.h"
 
 namespace {

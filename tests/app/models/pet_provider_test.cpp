@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/models/session_row_json.h"
-#include "models/pet_provider.h"
+#include "models/sessions/pet_provider.h"
 #include "support-app/printers.h"
 
 namespace {

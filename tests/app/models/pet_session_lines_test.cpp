@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/models/session_row_json.h"
-#include "models/pet_session_lines.h"
+#include "models/pet/pet_session_lines.h"
 #include "support-app/printers.h"
 
 namespace {

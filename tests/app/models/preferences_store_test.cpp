@@ -12,7 +12,7 @@
 #include <limits>
 #include <sys/stat.h>
 
-#include "models/preferences_store.h"
+#include "models/storage/preferences_store.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "models/queued_session_turn.h"
+#include "models/sessions/queued_session_turn.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/retained_capture.h"
+#include "models/meetings/retained_capture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/reviewable_meeting.h"
+#include "models/voices/reviewable_meeting.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // overlaps, the two-character minimum, and positions that stay on the shown text's characters.
 #include <gtest/gtest.h>
 
-#include "models/search_mark.h"
+#include "models/search/search_mark.h"
 #include "support-app/printers.h"
 
 inline void PrintTo(const SearchMarkRange& range, std::ostream* out) {

@@ -2,7 +2,7 @@
 // high-quality transcription line and whether a restart would interrupt meeting work.
 #include <gtest/gtest.h>
 
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "models/helper_response.h"
-#include "models/server_status.h"
+#include "models/json/helper_response.h"
+#include "models/status/server_status.h"
 #include "support-app/printers.h"
 #include "support/build_tree.h"
 

@@ -1,7 +1,7 @@
 // Chat values: binding expiry, the caution rule, the pet send phases and the stored pending turn.
 #include <gtest/gtest.h>
 
-#include "models/session_chat.h"
+#include "models/sessions/session_chat.h"
 #include "support-app/printers.h"
 
 namespace {

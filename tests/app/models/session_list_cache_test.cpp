@@ -11,7 +11,7 @@
 #include <limits>
 #include <sys/stat.h>
 
-#include "models/session_list_cache.h"
+#include "models/sessions/session_list_cache.h"
 #include "support-app/printers.h"
 
 namespace {

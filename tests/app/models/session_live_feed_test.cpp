@@ -2,7 +2,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-#include "models/session_live_feed.h"
+#include "models/sessions/session_live_feed.h"
 #include "support-app/printers.h"
 
 namespace {

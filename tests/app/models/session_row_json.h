@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 
 inline ClaudeSession sessionRowOf(const char* json) {
     const QJsonDocument document = QJsonDocument::fromJson(json);

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "models/speaker_list_memory.h"
+#include "models/voices/speaker_list_memory.h"
 #include "support-app/printers.h"
 
 namespace {

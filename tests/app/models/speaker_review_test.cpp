@@ -1,7 +1,7 @@
 // Decoding the server's speaker review and the values derived from it.
 #include <gtest/gtest.h>
 
-#include "models/speaker_review.h"
+#include "models/voices/speaker_review.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Task rows: which rows are kept, the defaults of missing or mistyped keys, and the scheduled time.
 #include <gtest/gtest.h>
 
-#include "models/task_row.h"
+#include "models/tasks/task_row.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "models/timer_source.h"
+#include "models/time/timer_source.h"
 #include "support-app/event_loop.h"
 #include "support-app/manual_clock.h"
 #include "support-app/printers.h"

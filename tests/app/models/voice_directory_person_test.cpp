@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "models/voice_directory_person.h"
-#include "models/voice_profile_option.h"
+#include "models/voices/voice_directory_person.h"
+#include "models/voices/voice_profile_option.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 #include "panel/server_controls.h"
 #include "support-app/printers.h"
 

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 #include "panel/hot_key_recorder_row.h"
 #include "panel/activity_launcher.h"
 #include "panel/doctor_card.h"

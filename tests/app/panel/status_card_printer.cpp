@@ -1,7 +1,7 @@
 // Printing the status card's elements for comparison.
 #include "status_card_printer.h"
 
-#include "models/overloaded.h"
+#include "models/json/overloaded.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // cases where an absent value differs from a false or empty one.
 #include <gtest/gtest.h>
 
-#include "models/server_state_words.h"
+#include "models/status/server_state_words.h"
 #include "panel/agent_cli_labels.h"
 #include "panel/context_labels.h"
 #include "panel/status_labels.h"

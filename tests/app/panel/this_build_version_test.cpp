@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "controller/model/app_identity.h"
-#include "models/server_status.h"
+#include "models/status/server_status.h"
 #include "panel/panel_footer_label.h"
 #include "panel/update_row_content.h"
 #include "support-app/printers.h"

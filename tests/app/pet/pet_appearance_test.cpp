@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "models/preferences_store.h"
+#include "models/storage/preferences_store.h"
 #include "models/pet/pet_appearance.h"
 
 namespace {

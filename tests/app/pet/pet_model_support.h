@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "models/claude_session.h"
+#include "models/sessions/claude_session.h"
 #include "support-app/printers.h"
 
 namespace pet_model_support {

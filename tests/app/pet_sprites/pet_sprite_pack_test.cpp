@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 #include "pet_sprites/open_pets_catalog_row.h"
 #include "pet_sprites/pet_sprite_pack.h"
 #include "pet_store_support.h"

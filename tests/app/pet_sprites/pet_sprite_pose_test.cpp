@@ -3,7 +3,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include "models/json_value.h"
+#include "models/json/json_value.h"
 #include "pet_sprites/pet_sprite_pose.h"
 
 namespace {

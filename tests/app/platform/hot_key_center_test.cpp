@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "models/hot_key_keys.h"
+#include "models/settings/hot_key_keys.h"
 #include "platform/hot_key_center.h"
 #include "platform/x11_hot_key_grab.h"
 #include "platform/x11_key_symbols.h"

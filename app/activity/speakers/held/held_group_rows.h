@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "models/held_voice_models.h"
+#include "models/voices/held_voice_models.h"
 
 QWidget* heldGroupsBody(const HeldViewContext& context, QWidget* parent);
 QWidget* heldGroupRow(const HeldViewContext& context, const HeldVoiceGroup& group, QWidget* parent);

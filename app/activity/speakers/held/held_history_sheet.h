@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "models/held_naming_receipt.h"
+#include "models/voices/held_naming_receipt.h"
 
 class KivConfirm;
 class QVBoxLayout;

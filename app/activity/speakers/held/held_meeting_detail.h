@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "models/held_naming_receipt.h"
+#include "models/voices/held_naming_receipt.h"
 
 class HeldNamingMeetingDetail final : public HeldSurface {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "models/held_naming_receipt.h"
+#include "models/voices/held_naming_receipt.h"
 
 namespace held_naming {
 

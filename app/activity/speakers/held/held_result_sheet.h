@@ -10,7 +10,7 @@
 
 #include "activity/speakers/held/held_widgets.h"
 #include "controller/model/model_state.h"
-#include "models/held_naming_receipt.h"
+#include "models/voices/held_naming_receipt.h"
 
 class KivConfirm;
 class QVBoxLayout;

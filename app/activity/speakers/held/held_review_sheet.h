@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "models/timer_source.h"
+#include "models/time/timer_source.h"
 
 class QCheckBox;
 class QLineEdit;

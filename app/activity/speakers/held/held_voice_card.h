@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "models/held_voice_models.h"
+#include "models/voices/held_voice_models.h"
 
 class QVBoxLayout;
 

@@ -12,8 +12,8 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "models/held_voice_models.h"
-#include "models/voice_directory_person.h"
+#include "models/voices/held_voice_models.h"
+#include "models/voices/voice_directory_person.h"
 
 namespace held_voice {
 

@@ -6,7 +6,7 @@
 
 #include "app/controller/controller_fixture.h"
 #include "helper_client/helper_client.h"
-#include "models/search_mark.h"
+#include "models/search/search_mark.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_helper.h"
 #include "support-app/printers.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
-#include "models/json_value_parse.h"
+#include "models/json/json_value_parse.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "models/held_naming_receipt.h"
+#include "models/voices/held_naming_receipt.h"
 #include "speaker_review_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "design/kiv_type.h"
 #include "models/status/server_state_words.h"
 #include "controller/model/model_follower.h"
-#include "panel/panel_widgets.h"
+#include "panel/widgets/panel_widgets.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "models/status/activity_section.h"
-#include "panel/panel_card.h"
-#include "panel/settings_card_marks.h"
+#include "panel/widgets/panel_card.h"
+#include "panel/widgets/settings_card_marks.h"
 
 class ControllerModel;
 class QWidget;

@@ -9,7 +9,7 @@
 
 #include "controller/controller_model.h"
 #include "panel/activity_launcher.h"
-#include "panel/control_panel_state.h"
+#include "panel/state/control_panel_state.h"
 #include "panel/panel_sections.h"
 
 class QVBoxLayout;

@@ -6,7 +6,7 @@
 #include "design/kiv_brand.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
-#include "panel/busy_spinner.h"
+#include "panel/widgets/busy_spinner.h"
 #include "panel/panel_header_look.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "controller/controller_model.h"
-#include "panel/control_panel_state.h"
+#include "panel/state/control_panel_state.h"
 
 class QToolButton;
 class BusySpinner;

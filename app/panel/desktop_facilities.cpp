@@ -2,8 +2,8 @@
 
 #include "panel/desktop_facilities.h"
 
-#include "panel/file_dialog_linux.h"
-#include "panel/folder_dialog_linux.h"
+#include "panel/dialogs/file_dialog_linux.h"
+#include "panel/dialogs/folder_dialog_linux.h"
 #include "platform/key_sink.h"
 #include "platform/x11_keyboard_focus.h"
 

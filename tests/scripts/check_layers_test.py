@@ -167,14 +167,14 @@ class ClassFilesTest(unittest.TestCase):
              "app/panel/card_rows.cpp: has no header of its own, and defines cardRow, which no header declares; "
              "declare them in app/panel/card_rows.h, or make them static or put them in an anonymous namespace"),
             ("a header-less second source of a header's functions beside its own source",
-             {"panel/status_card.h": "namespace parts {\nvoid appendServer(int inputs);\n"
+             {"panel/server/status_card.h": "namespace parts {\nvoid appendServer(int inputs);\n"
                                      "void appendMeetings(int inputs);\n}\n",
-              "panel/status_card.cpp": "namespace parts {\nvoid appendServer(int inputs) {}\n}  // namespace parts\n",
-              "panel/status_card_meetings.cpp": "namespace parts {\nnamespace {\nvoid row() {}\n}  // namespace\n"
+              "panel/server/status_card.cpp": "namespace parts {\nvoid appendServer(int inputs) {}\n}  // namespace parts\n",
+              "panel/server/status_card_meetings.cpp": "namespace parts {\nnamespace {\nvoid row() {}\n}  // namespace\n"
                                                 "void appendMeetings(int inputs) {\n    row();\n}\n}  // namespace parts\n"},
-             "app/panel/status_card_meetings.cpp: has no header of its own, and defines appendMeetings of "
-             "app/panel/status_card.h, whose declarations app/panel/status_card.cpp defines too; move them into a "
-             "header of its own, app/panel/status_card_meetings.h"),
+             "app/panel/server/status_card_meetings.cpp: has no header of its own, and defines appendMeetings of "
+             "app/panel/server/status_card.h, whose declarations app/panel/server/status_card.cpp defines too; move them into a "
+             "header of its own, app/panel/server/status_card_meetings.h"),
             ("two header-less sources of one header's functions",
              {"galleries/design/gallery_pages.h": "class QWidget;\nnamespace gallery {\nQWidget *palettePage();\n"
                                                   "QWidget *menuPage();\n}\n",

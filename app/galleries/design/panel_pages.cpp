@@ -6,9 +6,9 @@
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "galleries/common/gallery_model.h"
-#include "panel/hot_key_recorder_row.h"
-#include "panel/notice_banner.h"
-#include "panel/update_row.h"
+#include "panel/settings/hot_key_recorder_row.h"
+#include "panel/updates/notice_banner.h"
+#include "panel/updates/update_row.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

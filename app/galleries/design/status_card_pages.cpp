@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "panel/server_controls_view.h"
-#include "panel/status_card.h"
-#include "panel/status_card_view.h"
+#include "panel/server/server_controls_view.h"
+#include "panel/server/status_card.h"
+#include "panel/server/status_card_view.h"
 
 namespace gallery {
 namespace {

@@ -4,9 +4,9 @@
 #include <QPainter>
 
 #include "controller/controller_model.h"
-#include "panel/control_panel_state.h"
+#include "panel/state/control_panel_state.h"
 #include "galleries/common/gallery_model.h"
-#include "panel/pet_settings_card.h"
+#include "panel/pet/pet_settings_card.h"
 #include "pet_sprites/pet_character_files.h"
 
 namespace {

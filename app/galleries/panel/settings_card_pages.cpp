@@ -12,13 +12,13 @@
 #include "design/kiv_button.h"
 #include "panel/activity_launcher.h"
 #include "panel/control_panel.h"
-#include "panel/control_panel_state.h"
-#include "panel/doctor_card.h"
-#include "panel/domains_card.h"
-#include "panel/fences_card.h"
-#include "panel/morning_brief_card.h"
+#include "panel/state/control_panel_state.h"
+#include "panel/settings/doctor_card.h"
+#include "panel/settings/domains_card.h"
+#include "panel/settings/fences_card.h"
+#include "panel/settings/morning_brief_card.h"
 #include "galleries/panel/pet_card_pages.h"
-#include "panel/utilities_card.h"
+#include "panel/settings/utilities_card.h"
 
 namespace {
 

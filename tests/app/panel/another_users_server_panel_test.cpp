@@ -4,9 +4,9 @@
 #include <QAbstractButton>
 #include <gtest/gtest.h>
 
-#include "panel/doctor_card.h"
-#include "panel/panel_widgets.h"
-#include "panel/utilities_card.h"
+#include "panel/settings/doctor_card.h"
+#include "panel/widgets/panel_widgets.h"
+#include "panel/settings/utilities_card.h"
 #include "panel_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"

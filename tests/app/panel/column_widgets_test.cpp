@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "panel/column_widgets.h"
+#include "panel/widgets/column_widgets.h"
 #include "support-app/event_loop.h"
 
 namespace {

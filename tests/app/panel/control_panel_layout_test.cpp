@@ -16,9 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "panel/server_status_section.h"
-#include "panel/status_card.h"
-#include "panel/status_card_view.h"
+#include "panel/server/server_status_section.h"
+#include "panel/server/status_card.h"
+#include "panel/server/status_card_view.h"
 #include "panel_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "design/kiv_button.h"
-#include "panel/busy_spinner.h"
+#include "panel/widgets/busy_spinner.h"
 #include "panel/control_panel_footer.h"
 #include "panel/control_panel_header.h"
 #include "panel/panel_header_look.h"

@@ -12,9 +12,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "panel/embedded_file_browser.h"
-#include "panel/file_dialog_linux.h"
-#include "panel/folder_dialog_linux.h"
+#include "panel/dialogs/embedded_file_browser.h"
+#include "panel/dialogs/file_dialog_linux.h"
+#include "panel/dialogs/folder_dialog_linux.h"
 
 namespace {
 

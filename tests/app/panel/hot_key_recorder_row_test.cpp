@@ -13,8 +13,8 @@
 
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
-#include "panel/hot_key_recorder_row.h"
-#include "panel/hot_key_recorder_row_content.h"
+#include "panel/settings/hot_key_recorder_row.h"
+#include "panel/settings/hot_key_recorder_row_content.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -2,7 +2,7 @@
 // and the draft's synchronisation.
 #include <gtest/gtest.h>
 
-#include "panel/morning_brief_card_rules.h"
+#include "panel/settings/morning_brief_card_rules.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_confirm.h"
 #include "panel/control_panel.h"
-#include "panel/panel_dialog_presenter.h"
+#include "panel/dialogs/panel_dialog_presenter.h"
 
 class PanelFixture : public ControllerFixture {
 protected:

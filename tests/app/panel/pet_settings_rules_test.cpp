@@ -2,7 +2,7 @@
 // and the custom size field's commit, as tables.
 #include <gtest/gtest.h>
 
-#include "panel/pet_settings_rules.h"
+#include "panel/pet/pet_settings_rules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "models/status/server_state_words.h"
-#include "panel/server_controls.h"
+#include "panel/server/server_controls.h"
 #include "support-app/printers.h"
 
 namespace {

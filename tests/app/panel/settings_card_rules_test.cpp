@@ -2,9 +2,9 @@
 // marks, as tables over drafts and status fixtures.
 #include <gtest/gtest.h>
 
-#include "panel/domains_draft.h"
-#include "panel/settings_card_marks.h"
-#include "panel/utilities_rows.h"
+#include "panel/settings/domains_draft.h"
+#include "panel/widgets/settings_card_marks.h"
+#include "panel/settings/utilities_rows.h"
 #include "support-app/printers.h"
 #include "support-app/supported_status.h"
 

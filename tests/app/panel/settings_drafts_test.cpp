@@ -2,7 +2,7 @@
 // which drafts a change of the status overwrites.
 #include <gtest/gtest.h>
 
-#include "panel/settings_drafts.h"
+#include "panel/state/settings_drafts.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "panel/status_card_elements.h"
+#include "panel/widgets/status_card_elements.h"
 
 // "row Server = Running · managed [good]", "note[amber] …", "alert[red wrench…] …", "button …".
 QStringList describeCard(const QList<StatusCardElement>& elements);

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "panel/status_card.h"
+#include "panel/server/status_card.h"
 #include "status_card_printer.h"
 #include "support-app/printers.h"
 #include "support-app/supported_status.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "models/status/server_state_words.h"
-#include "panel/agent_cli_labels.h"
-#include "panel/context_labels.h"
-#include "panel/status_labels.h"
+#include "panel/server/agent_cli_labels.h"
+#include "panel/server/context_labels.h"
+#include "panel/server/status_labels.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
-#include "panel/panel_widgets.h"
-#include "panel/server_controls_view.h"
-#include "panel/status_card_view.h"
+#include "panel/widgets/panel_widgets.h"
+#include "panel/server/server_controls_view.h"
+#include "panel/server/status_card_view.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

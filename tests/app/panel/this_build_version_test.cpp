@@ -8,7 +8,7 @@
 #include "controller/model/app_identity.h"
 #include "models/status/server_status.h"
 #include "panel/panel_footer_label.h"
-#include "panel/update_row_content.h"
+#include "panel/updates/update_row_content.h"
 #include "support-app/printers.h"
 #include "support/build_tree.h"
 

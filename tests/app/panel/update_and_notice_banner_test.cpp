@@ -8,11 +8,11 @@
 
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
-#include "panel/notice_banner.h"
-#include "panel/notice_banner_content.h"
-#include "panel/update_banner_content.h"
-#include "panel/update_row.h"
-#include "panel/update_row_content.h"
+#include "panel/updates/notice_banner.h"
+#include "panel/updates/notice_banner_content.h"
+#include "panel/updates/update_banner_content.h"
+#include "panel/updates/update_row.h"
+#include "panel/updates/update_row_content.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -17,10 +17,10 @@
 #include "controller/model/app_identity.h"
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
-#include "platform/app_instance.h"
-#include "platform/desktop_notice.h"
-#include "platform/session_display.h"
-#include "platform/worker_threads.h"
+#include "platform/system/app_instance.h"
+#include "platform/desktop/desktop_notice.h"
+#include "platform/system/session_display.h"
+#include "platform/system/worker_threads.h"
 #include "shell/kiv_control_app.h"
 
 namespace {

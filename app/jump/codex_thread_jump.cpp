@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/desktop_opener.h"
+#include "platform/desktop/desktop_opener.h"
 
 namespace codex_thread_jump {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/accessibility_elements.h"
+#include "platform/other_apps/accessibility_elements.h"
 
 namespace element_labels {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/host_apps.h"
-#include "platform/process_table.h"
+#include "platform/other_apps/host_apps.h"
+#include "platform/system/process_table.h"
 
 namespace host_app_resolution {
 

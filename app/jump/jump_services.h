@@ -12,13 +12,13 @@
 #include <optional>
 
 #include "models/time/timer_source.h"
-#include "platform/accessibility_elements.h"
-#include "platform/desktop_opener.h"
-#include "platform/host_apps.h"
-#include "platform/key_sink.h"
-#include "platform/keyboard_focus.h"
-#include "platform/process_table.h"
-#include "platform/system_log.h"
+#include "platform/other_apps/accessibility_elements.h"
+#include "platform/desktop/desktop_opener.h"
+#include "platform/other_apps/host_apps.h"
+#include "platform/other_apps/key_sink.h"
+#include "platform/other_apps/keyboard_focus.h"
+#include "platform/system/process_table.h"
+#include "platform/system/system_log.h"
 
 class JumpWaits {
 public:

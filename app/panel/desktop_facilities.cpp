@@ -4,8 +4,8 @@
 
 #include "panel/dialogs/file_dialog_linux.h"
 #include "panel/dialogs/folder_dialog_linux.h"
-#include "platform/key_sink.h"
-#include "platform/x11_keyboard_focus.h"
+#include "platform/other_apps/key_sink.h"
+#include "platform/other_apps/x11_keyboard_focus.h"
 
 DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controller/model/controller_services.h"
-#include "platform/outside_click_monitor.h"
+#include "platform/windows/outside_click_monitor.h"
 
 class DesktopFacilities {
 public:

@@ -2,7 +2,7 @@
 #include "panel/menu_bar_extra.h"
 
 #include "panel/control_panel.h"
-#include "platform/task_lists.h"
+#include "platform/windows/task_lists.h"
 #include "surfaces/window_screen_fit.h"
 #include "surfaces/window_to_user.h"
 

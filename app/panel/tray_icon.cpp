@@ -3,7 +3,7 @@
 
 #include <QSystemTrayIcon>
 
-#include "platform/x11_tray_colors.h"
+#include "platform/x11/x11_tray_colors.h"
 
 namespace {
 

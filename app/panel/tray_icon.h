@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "panel/menu_bar_icon.h"
-#include "platform/status_notifier_item.h"
+#include "platform/desktop/status_notifier_item.h"
 
 class TrayIcon : public QObject {
     Q_OBJECT

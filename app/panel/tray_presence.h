@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/status_notifier_watch.h"
+#include "platform/desktop/status_notifier_watch.h"
 
 class TrayPresence : public QObject {
     Q_OBJECT

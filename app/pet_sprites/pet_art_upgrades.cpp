@@ -10,7 +10,7 @@
 #include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_sprites/pet_sprite_strip.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 namespace PetSpriteStore {
 namespace {

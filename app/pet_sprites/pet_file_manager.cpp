@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "models/storage/bounded_file.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QWindow>
 
-#include "platform/current_workspace.h"
+#include "platform/windows/current_workspace.h"
 
 AlertSurfaces& AlertSurfaces::instance() {
     static QPointer<AlertSurfaces> shared;

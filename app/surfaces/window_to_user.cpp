@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/window_to_front.h"
+#include "platform/windows/window_to_front.h"
 
 void bringWindowToUser(QWidget& window) {
     // Only the minimised state goes: showNormal() would also end a maximised or full-screen one.

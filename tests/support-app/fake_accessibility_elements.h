@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/accessibility_elements.h"
-#include "platform/key_sink.h"
-#include "platform/keyboard_focus.h"
+#include "platform/other_apps/accessibility_elements.h"
+#include "platform/other_apps/key_sink.h"
+#include "platform/other_apps/keyboard_focus.h"
 
 // Every fake of one test writes here; `stamp` may prefix each entry (a manual clock's time).
 struct FakeJumpJournal {

@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include "platform/host_apps.h"
-#include "platform/process_table.h"
+#include "platform/other_apps/host_apps.h"
+#include "platform/system/process_table.h"
 
 struct FakeProcessTable final : ProcessTable {
     QHash<ProcessID, ProcessID> parents;

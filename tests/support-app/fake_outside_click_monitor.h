@@ -1,7 +1,7 @@
 #pragma once
 // An outside-click watch that tests click by hand, counting how often it was installed and removed.
 
-#include "platform/outside_click_monitor.h"
+#include "platform/windows/outside_click_monitor.h"
 
 class FakeOutsideClickMonitor final : public OutsideClickMonitor {
 public:

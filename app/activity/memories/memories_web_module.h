@@ -1,6 +1,6 @@
 #pragma once
 // The web module's interface: the web engine's part of the Memories page lives in a Qt plugin of
-// its own, opened the first time a bundled page is shown (see platform/app_module.h), so that the
+// its own, opened the first time a bundled page is shown (see platform/system/app_module.h), so that the
 // application maps the web engine, Qt Quick, QML and an OpenGL driver only then.
 
 #include <QJsonValue>

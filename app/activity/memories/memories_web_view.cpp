@@ -6,7 +6,7 @@
 
 #include "controller/controller_model.h"
 #include "design/kiv_palette.h"
-#include "platform/app_module.h"
+#include "platform/system/app_module.h"
 
 MemoriesWebView::MemoriesWebView(MemoriesWebModule& module, MemoriesBridgeFacilities facilities, QUrl page,
                                  QWidget* parent)

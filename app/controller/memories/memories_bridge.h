@@ -21,8 +21,8 @@
 #include "models/status/activity_section.h"
 #include "helper_client/helper_call.h"
 #include "models/json/helper_response.h"
-#include "platform/clipboard.h"
-#include "platform/folder_dialog.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/folder_dialog.h"
 
 struct MemoriesBridgeFacilities {
     // Runs one helper command with a time limit and optional standard input (the model's runHelper).

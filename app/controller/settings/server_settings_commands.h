@@ -8,7 +8,7 @@
 
 #include "controller/model/core_state.h"
 #include "controller/status/operation_runner.h"
-#include "platform/folder_dialog.h"
+#include "platform/desktop/folder_dialog.h"
 
 class ServerSettingsCommands {
 public:

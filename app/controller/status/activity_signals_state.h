@@ -15,7 +15,7 @@
 #include "controller/model/model_state.h"
 #include "models/status/activity_section.h"
 #include "models/status/activity_signals.h"
-#include "platform/load_failure_log.h"
+#include "platform/system/load_failure_log.h"
 
 class ActivitySignalsState final : public ModelState {
 public:

@@ -15,7 +15,7 @@
 #include "models/json/json_value.h"
 #include "models/meetings/meeting_audio_alert_ledger.h"
 #include "models/meetings/meeting_audio_watch.h"
-#include "platform/load_failure_log.h"
+#include "platform/system/load_failure_log.h"
 
 class CaptureHealthState final : public ModelState {
 public:

@@ -7,7 +7,7 @@
 
 #include "controller/media/media_transfer_file.h"
 #include "models/json/lenient_fields.h"
-#include "platform/wav_clip.h"
+#include "platform/audio/wav_clip.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/hot_key_center.h"
+#include "platform/hot_key/hot_key_center.h"
 
 class GalleryModel::IdleHelperRunner final : public HelperRunner {
 public:

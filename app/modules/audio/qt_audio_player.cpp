@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio_player_module.h"
-#include "platform/wav_clip.h"
+#include "platform/audio/audio_player_module.h"
+#include "platform/audio/wav_clip.h"
 
 namespace {
 

@@ -4,6 +4,6 @@
 
 #include <memory>
 
-#include "platform/file_dialog.h"
+#include "platform/desktop/file_dialog.h"
 
 std::unique_ptr<FileDialog> makeFileDialog();

@@ -4,6 +4,6 @@
 
 #include <memory>
 
-#include "platform/folder_dialog.h"
+#include "platform/desktop/folder_dialog.h"
 
 std::unique_ptr<FolderDialog> makeFolderDialog();

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/window_stacking.h"
+#include "platform/windows/window_stacking.h"
 
 // The hint shown while the jump to a session lacks the desktop's accessibility support: the
 // desktop's AT-SPI bus, which the button turns on where the desktop has it.

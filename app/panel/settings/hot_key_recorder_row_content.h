@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "models/settings/hot_key_combo.h"
-#include "platform/hot_key_center.h"
+#include "platform/hot_key/hot_key_center.h"
 
 struct HotKeyRecorderRowContent {
     static inline const QString label = QStringLiteral("Open Activity with");

@@ -17,10 +17,10 @@
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
-#include "platform/all_workspaces.h"
-#include "platform/compositor_presence.h"
-#include "platform/task_lists.h"
-#include "platform/window_shape.h"
+#include "platform/windows/all_workspaces.h"
+#include "platform/windows/compositor_presence.h"
+#include "platform/windows/task_lists.h"
+#include "platform/windows/window_shape.h"
 
 namespace {
 

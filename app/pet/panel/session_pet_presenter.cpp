@@ -10,8 +10,8 @@
 #include "controller/pet/pet_message_card_state.h"
 #include "models/pet/pet_panel_frame.h"
 #include "models/pet/pet_panel_placement.h"
-#include "platform/outside_click_monitor.h"
-#include "platform/system_log.h"
+#include "platform/windows/outside_click_monitor.h"
+#include "platform/system/system_log.h"
 
 SessionPetPresenter::SessionPetPresenter(SessionPetPresenterServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "models/pet/pet_jump_route.h"
-#include "platform/process_table.h"
+#include "platform/system/process_table.h"
 
 namespace {
 

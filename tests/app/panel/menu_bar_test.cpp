@@ -11,7 +11,7 @@
 #include "panel/display_requirement.h"
 #include "panel/menu_bar_icon.h"
 #include "panel/tray_icon.h"
-#include "platform/x11_tray_colors.h"
+#include "platform/x11/x11_tray_colors.h"
 #include "support-app/printers.h"
 
 namespace {

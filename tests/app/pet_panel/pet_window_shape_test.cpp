@@ -10,7 +10,7 @@
 
 #include "pet/panel/pet_window_shape.h"
 #include "pet/views/pet_window_outline.h"
-#include "platform/compositor_presence.h"
+#include "platform/windows/compositor_presence.h"
 #include "support-app/private_x_server.h"
 
 namespace {

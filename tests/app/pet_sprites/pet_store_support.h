@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "pet_sprites/pet_file_manager.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 class PetScriptedFiles final : public PetFileManager {
 public:

@@ -21,7 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/app_instance.h"
+#include "platform/system/app_instance.h"
 #include "support-app/event_loop.h"
 
 namespace {

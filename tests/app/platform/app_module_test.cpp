@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "activity/memories/memories_web_module.h"
-#include "platform/app_module.h"
-#include "platform/audio_player_module.h"
+#include "platform/system/app_module.h"
+#include "platform/audio/audio_player_module.h"
 #include "support/build_tree.h"
 
 TEST(AppModule, OpensTheBuiltModuleAndExplainsAMissingOrMismatchedOne) {

@@ -1,7 +1,7 @@
 // The jump's role names read from AT-SPI role names, and the action that counts as a press.
 #include <gtest/gtest.h>
 
-#include "platform/atspi_names.h"
+#include "platform/other_apps/atspi_names.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "platform/atspi_accessibility_elements.h"
+#include "platform/other_apps/atspi_accessibility_elements.h"
 #include "support-app/private_session_bus.h"
 
 namespace {

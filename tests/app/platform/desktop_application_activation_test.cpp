@@ -6,7 +6,7 @@
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
-#include "platform/desktop_application_activation.h"
+#include "platform/other_apps/desktop_application_activation.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
-#include "platform/system_log.h"
-#include "platform/terminal_launcher.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/system/system_log.h"
+#include "platform/desktop/terminal_launcher.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

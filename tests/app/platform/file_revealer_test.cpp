@@ -5,7 +5,7 @@
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
-#include "platform/dbus_file_revealer.h"
+#include "platform/desktop/dbus_file_revealer.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/printers.h"

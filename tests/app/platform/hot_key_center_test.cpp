@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "models/settings/hot_key_keys.h"
-#include "platform/hot_key_center.h"
-#include "platform/x11_hot_key_grab.h"
-#include "platform/x11_key_symbols.h"
+#include "platform/hot_key/hot_key_center.h"
+#include "platform/hot_key/x11_hot_key_grab.h"
+#include "platform/x11/x11_key_symbols.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/printers.h"
 #include "support-app/private_x_server.h"

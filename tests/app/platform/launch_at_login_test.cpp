@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/launch_at_login.h"
+#include "platform/desktop/launch_at_login.h"
 #include "support-app/printers.h"
 
 namespace {

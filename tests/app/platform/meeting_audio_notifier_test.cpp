@@ -5,7 +5,7 @@
 #include <QDBusMessage>
 #include <gtest/gtest.h>
 
-#include "platform/dbus_meeting_audio_notifier.h"
+#include "platform/desktop/dbus_meeting_audio_notifier.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/fake_notification_service.h"

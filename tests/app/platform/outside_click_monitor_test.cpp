@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xinput.h>
 
-#include "platform/outside_click_monitor_activation.h"
-#include "platform/outside_click_monitor_x11.h"
+#include "platform/windows/outside_click_monitor_activation.h"
+#include "platform/windows/outside_click_monitor_x11.h"
 #include "support-app/event_loop.h"
 #include "support-app/private_x_server.h"
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "application_folder.h"
-#include "platform/x11_client_windows.h"
+#include "platform/x11/x11_client_windows.h"
 #include "support-app/private_x_server.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
-#include "platform/portal_hot_key_center.h"
-#include "platform/portal_shortcut.h"
+#include "platform/hot_key/portal_hot_key_center.h"
+#include "platform/hot_key/portal_shortcut.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/printers.h"

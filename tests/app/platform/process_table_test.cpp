@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-#include "platform/process_table.h"
+#include "platform/system/process_table.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "application_folder.h"
-#include "platform/x11_client_windows.h"
+#include "platform/x11/x11_client_windows.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_notification_service.h"
 #include "support-app/private_session_bus.h"

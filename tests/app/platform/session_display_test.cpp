@@ -3,7 +3,7 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
-#include "platform/session_display.h"
+#include "platform/system/session_display.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/status_notifier_item.h"
+#include "platform/desktop/status_notifier_item.h"
 #include "support-app/event_loop.h"
 #include "support-app/private_session_bus.h"
 

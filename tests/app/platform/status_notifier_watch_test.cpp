@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "panel/tray_presence.h"
-#include "platform/status_notifier_watch.h"
+#include "platform/desktop/status_notifier_watch.h"
 #include "support-app/event_loop.h"
 #include "support-app/private_session_bus.h"
 

@@ -8,8 +8,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-#include "platform/audio_player.h"
-#include "platform/wav_clip.h"
+#include "platform/audio/audio_player.h"
+#include "platform/audio/wav_clip.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
-#include "platform/worker_threads.h"
+#include "platform/system/worker_threads.h"
 
 TEST(WorkerThreadsTest, ThePoolKeepsAtMostTwoThreadsAndALowerLimitStays) {
     struct Limit {

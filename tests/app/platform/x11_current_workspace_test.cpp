@@ -14,8 +14,8 @@
 #include <optional>
 #include <gtest/gtest.h>
 
-#include "platform/x11_client_windows.h"
-#include "platform/x11_current_workspace.h"
+#include "platform/x11/x11_client_windows.h"
+#include "platform/x11/x11_current_workspace.h"
 #include "support-app/private_x_server.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "jump/host_app_resolution.h"
-#include "platform/x11_host_apps.h"
-#include "platform/x11_keyboard_focus.h"
+#include "platform/other_apps/x11_host_apps.h"
+#include "platform/other_apps/x11_keyboard_focus.h"
 #include "support-app/printers.h"
 #include "support-app/private_x_server.h"
 #include "support/build_tree.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "platform/x11_key_sink.h"
+#include "platform/other_apps/x11_key_sink.h"
 #include "support-app/event_loop.h"
 #include "support-app/private_x_server.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include "platform/x11_tray_colors.h"
+#include "platform/x11/x11_tray_colors.h"
 #include "support-app/private_x_server.h"
 #include "support-app/x11_properties.h"
 

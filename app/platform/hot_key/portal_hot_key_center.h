@@ -1,0 +1,93 @@
+#pragma once
+// The hot key on a Wayland session, bound through the desktop's global shortcuts portal
+// (org.freedesktop.portal.GlobalShortcuts): the application asks for its one shortcut with the
+// combination it would like, the desktop asks the user in its own dialog, and then tells the
+// application of each press. Where the session bus answers for no such portal, nothing can be
+// bound and the standing says so. The portal's name on the bus is followed for the application's
+// life: a portal that starts late, or again after it ended, is asked anew, as is one that closes
+// the session the key was bound in.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+#include "platform/hot_key/hot_key_center.h"
+
+class PortalHotKeyCenter final : public QObject, public HotKeyCenter {
+    Q_OBJECT
+public:
+    static inline const QString serviceName = QStringLiteral("org.freedesktop.portal.Desktop");
+    static inline const QString objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString interfaceName = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+    // The one shortcut the application binds.
+    static inline const QString shortcutId = QStringLiteral("open-activity");
+    static inline const QString shortcutDescription = QStringLiteral("Open the Kiv Control Activity window");
+
+    static inline const QString awaitingNote = QStringLiteral("Confirm the hot key in the desktop's dialog.");
+    static inline const QString declinedNote =
+        QStringLiteral("The desktop did not bind the hot key. Record it again to be asked once more.");
+    static inline const QString portalGoneNote =
+        QStringLiteral("The desktop's shortcuts service stopped. The hot key is bound again once it is back.");
+
+    // Asks the bus whether the portal is there; until it answers the hot key counts as the
+    // desktop's, and a combination registered meanwhile is bound once it does. Each later owner of
+    // the portal's name is asked the same.
+    PortalHotKeyCenter(QDBusConnection bus, SystemLog& log);
+    ~PortalHotKeyCenter() override;
+
+    void registerCombo(const std::optional<HotKeyCombo>& combo) override;
+    HotKeyStanding standing() const override { return standing_; }
+
+    // The portal's name of a combination's keys: "CTRL+ALT+LOGO+a" (the XDG shortcuts notation).
+    static QString preferredTrigger(const HotKeyCombo& combo);
+
+private:
+    // `gone`: the portal that bound the key left the bus; a new one is waited for.
+    enum class Portal { asking, present, absent, gone };
+    using ResponseHandler = std::function<void(uint response, const QVariantMap& results)>;
+
+    void askPortal();
+    void portalAnswered(bool present);
+    void portalOwnerChanged(const QString& newOwner);
+    // Forgets the session and the awaited answer of a portal that is no longer there.
+    void forgetPortal();
+    void bindWanted();
+    void closeSession();
+    void followSession(const QString& session);
+    void refuseForeignAnswer();
+    // Calls a portal method that answers through a Request object's Response signal; the handler
+    // runs once, and only while no later binding has started.
+    void request(const QString& method, QList<QVariant> arguments, QVariantMap options, ResponseHandler handler);
+    void sessionCreated(uint response, const QVariantMap& results);
+    void shortcutsBound(uint response, const QVariantMap& results);
+    void setNote(const QString& note);
+
+private slots:
+    void responded(const QDBusMessage& message);
+    void activated(const QDBusMessage& message);
+    void sessionClosed(const QDBusMessage& message);
+
+private:
+
+    QDBusConnection bus_;
+    SystemLog& log_;
+    Portal portal_ = Portal::asking;
+    // Every question to the portal counts up: an answer to an earlier one is dropped.
+    quint64 probe_ = 0;
+    std::optional<HotKeyCombo> wanted_;
+    HotKeyStanding standing_{HotKeyStanding::Reach::throughDesktop, {}};
+    QString session_;
+    // The portal confirmed the shortcut in `session_`: a close by the desktop then asks again.
+    bool sessionBound_ = false;
+    // Every binding counts up: an answer to an earlier one is dropped.
+    quint64 binding_ = 0;
+    quint64 nextToken_ = 0;
+    // The Request object whose Response is awaited, and what to do with it.
+    QString pendingRequest_;
+    ResponseHandler pendingHandler_;
+    quint64 pendingBinding_ = 0;
+};

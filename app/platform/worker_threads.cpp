@@ -1,8 +1,0 @@
-#include "platform/worker_threads.h"
-
-#include <QThreadPool>
-#include <algorithm>
-
-void boundWorkerThreads(QThreadPool& pool) {
-    pool.setMaxThreadCount(std::min(pool.maxThreadCount(), maxWorkerThreads));
-}

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "activity/memories/memories_web_view.h"
-#include "controller/model/app_identity.h"
+#include "controller/core/app_identity.h"
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
 #include "platform/system/app_instance.h"

@@ -11,7 +11,7 @@
 
 #include "activity/activity_cells.h"
 #include "activity/activity_navigation.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "models/status/server_state_words.h"
 
 class QVBoxLayout;

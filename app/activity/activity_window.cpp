@@ -21,7 +21,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "surfaces/alert_surfaces.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"

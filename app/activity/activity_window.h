@@ -17,7 +17,7 @@
 #include "activity/activity_window_host.h"
 
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_place.h"
 class ActivityNavigationBar;
 class ActivityRail;

@@ -12,7 +12,7 @@
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
 #include "models/status/server_state_words.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 
 namespace {

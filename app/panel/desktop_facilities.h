@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "platform/windows/outside_click_monitor.h"
 
 class DesktopFacilities {

@@ -38,11 +38,11 @@ SOUND_TREE = {
     "pet_sprites/art.h": '#include "platform/log.h"\n',
     "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/value.h"\n'
                           '#include "controller/pet/pet_state.h"\n',
-    "controller/model/model_state.h": '#include "models/value.h"\n',
-    "controller/status/status_refresh.h": '#include "controller/model/model_state.h"\n',
-    "controller/media/fetch_gate.h": '#include "controller/model/model_state.h"\n',
+    "controller/core/model_state.h": '#include "models/value.h"\n',
+    "controller/status/status_refresh.h": '#include "controller/core/model_state.h"\n',
+    "controller/media/fetch_gate.h": '#include "controller/core/model_state.h"\n',
     "controller/meetings/library.h": '#include "controller/status/status_refresh.h"\n',
-    "controller/sessions/list.h": '#include "controller/model/model_state.h"\n',
+    "controller/sessions/list.h": '#include "controller/core/model_state.h"\n',
     "controller/voices/voice_state.h": '#include "controller/media/fetch_gate.h"\n',
     "controller/pet/pet_state.h": '#include "controller/sessions/list.h"\n#include "controller/media/fetch_gate.h"\n',
     "panel/card.h": '#include "controller/model.h"\n#include "design/look.h"\n',
@@ -78,10 +78,10 @@ class CheckLayersTest(unittest.TestCase):
              'app/models/value.h:2: includes <controller/model.h> (controller), which models may not use'),
             ("upward beside the file", "models/value.h", '#include "../controller/model.h"\n',
              'app/models/value.h:1: includes "../controller/model.h" (controller), which models may not use'),
-            ("a controller room up to a room above", "controller/model/model_state.h",
+            ("a controller room up to a room above", "controller/core/model_state.h",
              '#include "controller/pet/pet_state.h"\n',
-             'app/controller/model/model_state.h:1: includes "controller/pet/pet_state.h" (controller/pet), '
-             'which controller/model may not use'),
+             'app/controller/core/model_state.h:1: includes "controller/pet/pet_state.h" (controller/pet), '
+             'which controller/core may not use'),
             ("a controller room across to the room beside it", "controller/media/fetch_gate.h",
              '#include "controller/meetings/library.h"\n',
              'app/controller/media/fetch_gate.h:1: includes "controller/meetings/library.h" (controller/meetings), '
@@ -112,7 +112,7 @@ class CheckLayersTest(unittest.TestCase):
     def test_a_controller_room_on_no_floor_fails(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, SOUND_TREE)
-            write_tree(root, {"controller/extras/thing.h": '#include "controller/model/model_state.h"\n'})
+            write_tree(root, {"controller/extras/thing.h": '#include "controller/core/model_state.h"\n'})
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
             self.assertIn("app/controller/extras/: a folder on no floor; give it one in scripts/check-layers",

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "support-app/fake_accessibility_elements.h"
 #include "support-app/fake_host_apps.h"
 

@@ -7,7 +7,7 @@
 
 #include "activity/meetings/fireflies_key_rules.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_field.h"

@@ -10,7 +10,7 @@
 #include "activity/meetings/import_run_card.h"
 #include "activity/meetings/merge_engine_row.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
 

@@ -8,7 +8,7 @@
 
 #include "activity/meetings/import_pane_rules.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_type.h"

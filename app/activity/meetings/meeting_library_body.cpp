@@ -14,7 +14,7 @@
 #include "activity/meetings/meeting_library_toolbar.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_palette.h"

@@ -17,7 +17,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/meetings/meeting_library_parts.h"
 #include "activity/meetings/meeting_library_rules.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/meetings/library_meeting.h"
 
 class ControllerModel;

@@ -10,7 +10,7 @@
 #include "activity/meetings/meeting_calendar_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "models/status/activity_section.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "controller/model/helper_task.h"
+#include "controller/core/helper_task.h"
 
 class KivButton;
 class QHBoxLayout;

@@ -11,7 +11,7 @@
 #include "activity/meetings/merge_engine_rules.h"
 #include "activity/meetings/merged_record_rules.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_icon_registry.h"

@@ -9,7 +9,7 @@
 #include "activity/meetings/merge_card.h"
 #include "activity/meetings/suggestions_pane_rules.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_accessible_rows.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"

@@ -15,7 +15,7 @@
 #include "activity/meetings/merge_pane.h"
 #include "activity/meetings/suggestions_pane_rules.h"
 #include "models/meetings/meeting_suggestion.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 
 class ControllerModel;
 class KivButton;

@@ -18,7 +18,7 @@
 #include "activity/search_recency_picker.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_accessible_rows.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_place.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "activity/memories/context_list_rules.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "models/memories/context_record.h"
 #include "models/memories/context_search_hit.h"
 

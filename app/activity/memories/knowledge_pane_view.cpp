@@ -13,7 +13,7 @@
 #include "activity/memories/knowledge_sync_card.h"
 #include "activity/memories/learning_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_field.h"
 #include "design/kiv_palette.h"

@@ -10,7 +10,7 @@
 #include "activity/memories/learning_detail_rules.h"
 #include "activity/memories/learning_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 

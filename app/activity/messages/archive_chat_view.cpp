@@ -20,7 +20,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/messages/archive_state.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "models/status/activity_section.h"
 #include "design/kiv_button.h"

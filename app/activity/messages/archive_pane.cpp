@@ -13,7 +13,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/messages/archive_state.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"

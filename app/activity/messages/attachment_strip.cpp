@@ -16,7 +16,7 @@
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"

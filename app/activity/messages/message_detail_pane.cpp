@@ -11,7 +11,7 @@
 #include "activity/messages/messages_list_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"

@@ -11,7 +11,7 @@
 #include "activity/sessions/session_chat_composer.h"
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "controller/controller_model.h"
 #include "models/status/activity_section.h"
 #include "design/kiv_block_swap.h"

@@ -14,7 +14,7 @@
 #include "activity/activity_window_host.h"
 #include "activity/sessions/session_row_view.h"
 #include "activity/sessions/sessions_search_bar.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "models/pet/pet_session_rows.h"

@@ -11,7 +11,7 @@
 #include "activity/speakers/speaker_review_correction_card.h"
 #include "activity/speakers/speaker_review_regions.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"

@@ -11,7 +11,7 @@
 #include "activity/speakers/voice_detail_pane.h"
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "activity/speakers/voice_directory_list.h"
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_field.h"

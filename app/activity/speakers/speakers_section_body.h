@@ -13,7 +13,7 @@
 #include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
 #include "activity/speakers/speakers_section_rules.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 
 class ActivityWindowHost;
 class ReviewInboxState;

@@ -14,7 +14,7 @@
 #include "activity/tasks/task_schedule_picker.h"
 #include "activity/tasks/tasks_colours.h"
 #include "activity/tasks/tasks_rules.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_field.h"

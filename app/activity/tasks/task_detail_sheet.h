@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "models/tasks/task_row.h"
 
 class KivButton;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "activity/activity_feature.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 class TaskActions;
 

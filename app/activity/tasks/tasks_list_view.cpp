@@ -13,7 +13,7 @@
 #include "activity/tasks/task_row_view.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_combo_box.h"

@@ -14,7 +14,7 @@
 #include "activity/tasks/task_row_view.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_rules.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 
 class ControllerModel;
 class KivButton;

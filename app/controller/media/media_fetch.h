@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "controller/model/helper_call_group.h"
-#include "controller/model/helper_task.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/helper_task.h"
 #include "controller/media/media_fetch_gate.h"
 #include "helper_client/helper_runner.h"
 #include "controller/media/media_transfer_file.h"

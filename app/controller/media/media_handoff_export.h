@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "controller/media/media_fetch.h"
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "models/messages/glasses_turn.h"
 
 class MediaHandoffExport final {

@@ -15,12 +15,12 @@
 #include <optional>
 #include <functional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_task.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_task.h"
 #include "controller/media/media_fetch.h"
 #include "controller/media/media_handoff_export.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/messages/glasses_turn.h"
 
 // An attachment open in the media detail with its decoded image.

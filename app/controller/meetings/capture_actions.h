@@ -7,10 +7,10 @@
 #include <QStringList>
 
 #include "controller/status/capture_health_state.h"
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "controller/status/operation_runner.h"
 #include "controller/status/status_refresh.h"
 

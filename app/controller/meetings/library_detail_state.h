@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "models/meetings/library_meeting.h"
 #include "models/meetings/library_meeting_detail.h"
 

@@ -8,9 +8,9 @@
 #include <QUuid>
 #include <optional>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "controller/meetings/meeting_library_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/meetings/library_meeting.h"
 #include "models/search/search_recency.h"
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/counted_flag.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/helper_task.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/counted_flag.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/helper_task.h"
+#include "controller/core/model_state.h"
 #include "models/meetings/meeting_engine_status.h"
 
 class MeetingEngineState final : public ModelState {

@@ -3,7 +3,7 @@
 // pane. Their open actions (MeetingImportActions, MeetingSuggestionsState) write these flags, each
 // clearing the other's, so the two panes exclude each other. Nothing is kept between launches.
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 class MeetingPaneSwitch final : public ModelState {
 public:

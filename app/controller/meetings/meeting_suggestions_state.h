@@ -9,15 +9,15 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/counted_flag.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/helper_task.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/counted_flag.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/helper_task.h"
 #include "controller/meetings/library_detail_state.h"
 #include "controller/meetings/meeting_engine_state.h"
 #include "controller/meetings/meeting_pane_switch.h"
 #include "controller/meetings/merge_actions_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/meetings/meeting_suggestion.h"
 
 class MeetingSuggestionsState final : public ModelState {

@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/counted_flag.h"
-#include "controller/model/helper_call_group.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/counted_flag.h"
+#include "controller/core/helper_call_group.h"
 #include "controller/meetings/library_detail_state.h"
 #include "controller/meetings/meeting_engine_state.h"
 #include "controller/meetings/meeting_library_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/meetings/library_meeting.h"
 #include "models/meetings/merge_action.h"
 

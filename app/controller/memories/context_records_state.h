@@ -12,9 +12,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "models/memories/context_record.h"
 #include "models/memories/context_search_hit.h"
 #include "models/search/search_recency.h"

@@ -8,9 +8,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "controller/memories/knowledge_graph_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 class GraphIndexBuildState final : public ModelState {
 public:

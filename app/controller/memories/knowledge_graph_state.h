@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/model_state.h"
 #include "models/memories/graph_entity.h"
 #include "models/memories/graph_status.h"
 

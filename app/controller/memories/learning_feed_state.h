@@ -10,9 +10,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "models/memories/graph_entity.h"
 #include "models/memories/learning_coverage.h"
 #include "models/memories/learning_event.h"

@@ -13,10 +13,10 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/counted_flag.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/counted_flag.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "models/messages/archive_models.h"
 
 class ArchiveState final : public ModelState {

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "models/pet/pet_appearance.h"
 #include "pet_sprites/pet_sprite_clip.h"
 #include "pet_sprites/pet_sprite_pose.h"

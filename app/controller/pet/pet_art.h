@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
 #include "pet_sprites/pet_sprite_kit.h"
 #include "pet_sprites/pet_sprite_pose.h"
 #include "pet_sprites/pet_sprite_store.h"

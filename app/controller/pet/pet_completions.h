@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "models/sessions/claude_session.h"
 #include "models/pet/pet_completion.h"
 

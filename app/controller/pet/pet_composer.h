@@ -5,7 +5,7 @@
 // card from opening on another session; answers apply only while their session is the target. Main thread
 // only.
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "helper_client/helper_call.h"
 #include "models/sessions/claude_session.h"
 #include "models/json/json_value.h"

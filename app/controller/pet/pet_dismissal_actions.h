@@ -2,7 +2,7 @@
 // Idle sessions the user dropped from the pet's list, stored as id-to-update-stamp pairs. Main
 // thread only.
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "models/sessions/claude_session.h"
 
 class PetState;

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "controller/media/media_fetch_gate.h"
-#include "controller/model/controller_services.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/model_state.h"
 #include "helper_client/helper_call.h"
 #include "pet_sprites/open_pets_catalog_row.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
 #include "jump/jump_services.h"
 #include "models/sessions/claude_session.h"
 

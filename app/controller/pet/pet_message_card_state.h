@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/sessions/claude_session.h"
 #include "models/sessions/queued_session_turn.h"
 #include "models/sessions/session_chat.h"

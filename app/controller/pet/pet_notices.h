@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 
 class PetState;
 

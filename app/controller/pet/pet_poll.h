@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "helper_client/helper_call.h"
 #include "models/sessions/claude_session.h"
 

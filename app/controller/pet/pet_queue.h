@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "helper_client/helper_call.h"
 #include "models/sessions/claude_session.h"
 #include "models/sessions/queued_session_turn.h"

@@ -14,9 +14,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "controller/pet/pet_appearance_actions.h"
 #include "controller/pet/pet_art.h"
 #include "controller/pet/pet_completions.h"

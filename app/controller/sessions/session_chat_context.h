@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/model_state.h"
 #include "helper_client/helper_call.h"
 #include "models/sessions/claude_session.h"
 #include "models/sessions/session_chat.h"

@@ -8,8 +8,8 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
 #include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_poll.h"
 #include "models/sessions/claude_session.h"

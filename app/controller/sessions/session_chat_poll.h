@@ -8,7 +8,7 @@
 #include <QObject>
 #include <functional>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "controller/sessions/session_chat_context.h"
 #include "helper_client/helper_call.h"
 #include "models/sessions/claude_session.h"

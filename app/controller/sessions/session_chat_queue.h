@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 #include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_open.h"
 #include "controller/sessions/session_queue_operations.h"

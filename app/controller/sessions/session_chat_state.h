@@ -12,9 +12,9 @@
 #include <QUuid>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_fork.h"
 #include "controller/sessions/session_chat_hooks.h"

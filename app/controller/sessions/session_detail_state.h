@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_list_state.h"
 #include "controller/sessions/session_stream_state.h"

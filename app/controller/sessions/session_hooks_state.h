@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 
 class SessionHooksState final : public ModelState {
 public:

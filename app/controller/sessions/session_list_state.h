@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_hooks_state.h"
 #include "models/sessions/claude_session.h"

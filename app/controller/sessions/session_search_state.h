@@ -10,8 +10,8 @@
 #include <QUuid>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/model_state.h"
 #include "controller/sessions/session_list_state.h"
 #include "models/search/search_recency.h"
 #include "models/sessions/session_search_hit.h"

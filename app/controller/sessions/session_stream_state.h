@@ -8,8 +8,8 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/model_state.h"
 #include "controller/sessions/session_list_state.h"
 #include "models/sessions/session_live_feed.h"
 

@@ -2,8 +2,8 @@
 // The user's display preferences that the model keeps and stores: so far the clock style of
 // meeting times.
 
-#include "controller/model/controller_services.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/model_state.h"
 #include "models/time/clock_style.h"
 
 class AppearancePreferences final : public ModelState {

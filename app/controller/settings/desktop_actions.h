@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
 
 class DesktopActions {
 public:

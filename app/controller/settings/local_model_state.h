@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 
 class LocalModelState final : public ModelState {
 public:

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/core_state.h"
+#include "controller/core/core_state.h"
 #include "controller/status/operation_runner.h"
 #include "platform/desktop/folder_dialog.h"
 

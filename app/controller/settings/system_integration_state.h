@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/model_state.h"
 #include "models/settings/hot_key_combo.h"
 
 class SystemIntegrationState final : public ModelState {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "models/status/activity_section.h"
 #include "models/status/activity_signals.h"
 #include "platform/system/load_failure_log.h"

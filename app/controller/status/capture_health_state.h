@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "models/json/json_value.h"
 #include "models/meetings/meeting_audio_alert_ledger.h"
 #include "models/meetings/meeting_audio_watch.h"

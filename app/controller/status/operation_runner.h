@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
 #include "controller/status/status_refresh.h"
 #include "helper_client/helper_request.h"
 

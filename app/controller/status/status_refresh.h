@@ -8,9 +8,9 @@
 
 #include "controller/status/activity_signals_state.h"
 #include "controller/status/capture_health_state.h"
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_call_group.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_call_group.h"
 
 class StatusRefresh final : public QObject {
 public:

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "models/tasks/domain_option.h"
 #include "models/meetings/library_meeting.h"
 #include "models/tasks/task_row.h"

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "models/tasks/task_row.h"
 
 class DomainOptionsState;

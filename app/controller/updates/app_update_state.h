@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "controller/updates/app_update_info.h"
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 
 // What the update row tells of the last check the user asked for: one answer at a time, until
 // dismissed or replaced by the next check.

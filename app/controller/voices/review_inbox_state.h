@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "models/voices/reviewable_meeting.h"
 #include "models/voices/speaker_list_memory.h"
 

@@ -14,10 +14,10 @@
 #include <functional>
 #include <optional>
 
-#include "controller/model/controller_services.h"
-#include "controller/model/core_state.h"
-#include "controller/model/helper_call_group.h"
-#include "controller/model/model_state.h"
+#include "controller/core/controller_services.h"
+#include "controller/core/core_state.h"
+#include "controller/core/helper_call_group.h"
+#include "controller/core/model_state.h"
 #include "controller/voices/review_voice_services.h"
 #include "models/voices/speaker_review.h"
 #include "models/voices/voice_directory_person.h"

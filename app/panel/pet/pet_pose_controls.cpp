@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_button.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/pet/pet_card_parts.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_type.h"
 #include "panel/pet/pet_card_parts.h"
 #include "panel/pet/pet_settings_rules.h"

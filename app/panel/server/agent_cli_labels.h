@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/doctor_check.h"
+#include "controller/core/doctor_check.h"
 #include "models/status/server_status.h"
 
 namespace status_labels {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/core_state.h"
+#include "controller/core/core_state.h"
 #include "models/status/server_status.h"
 
 // What a control does: a model operation, or a request for confirmation.

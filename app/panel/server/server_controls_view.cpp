@@ -6,7 +6,7 @@
 
 #include "controller/controller_model.h"
 #include "panel/widgets/column_widgets.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 #include "panel/server/server_status_section.h"
 

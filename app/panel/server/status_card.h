@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include "controller/model/doctor_check.h"
+#include "controller/core/doctor_check.h"
 #include "models/meetings/meeting_audio_watch.h"
 #include "models/meetings/retained_capture.h"
 #include "models/status/server_status.h"

@@ -10,7 +10,7 @@
 #include "design/kiv_shapes.h"
 #include "models/json/overloaded.h"
 #include "panel/widgets/column_widgets.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 #include "panel/server/server_status_section.h"
 

@@ -6,7 +6,7 @@
 
 #include "controller/controller_model.h"
 #include "panel/widgets/column_widgets.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "models/status/server_state_words.h"
 #include "panel/widgets/panel_widgets.h"
 #include "panel/widgets/settings_card_marks.h"

@@ -11,7 +11,7 @@
 #include "panel/widgets/busy_spinner.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/settings/domains_draft.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 
 namespace {

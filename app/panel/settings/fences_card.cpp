@@ -8,7 +8,7 @@
 #include "design/kiv_type.h"
 #include "panel/widgets/busy_spinner.h"
 #include "panel/widgets/column_widgets.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "design/kiv_shapes.h"
 #include "design/kiv_type.h"
 #include "panel/widgets/banner_card.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 
 // The combination's field: its text on a rounded rectangle of the foreground colour at a low

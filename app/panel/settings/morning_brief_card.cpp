@@ -12,7 +12,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_field.h"
 #include "panel/widgets/column_widgets.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/settings/morning_brief_card_rules.h"
 #include "panel/widgets/panel_wheel_turns.h"
 #include "panel/widgets/panel_widgets.h"

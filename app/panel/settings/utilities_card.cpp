@@ -8,7 +8,7 @@
 #include "controller/controller_model.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/state/control_panel_state.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_card.h"
 #include "panel/widgets/panel_wheel_turns.h"
 #include "panel/widgets/panel_widgets.h"

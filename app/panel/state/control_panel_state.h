@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "pet_sprites/open_pets_catalog_row.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "panel/state/panel_confirmation.h"

@@ -7,7 +7,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "panel/widgets/banner_card.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/updates/notice_banner_content.h"
 #include "panel/widgets/panel_widgets.h"
 

@@ -8,7 +8,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
 #include "panel/widgets/banner_card.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"
 #include "panel/updates/notice_banner_content.h"
 #include "panel/updates/update_banner.h"

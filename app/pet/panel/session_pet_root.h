@@ -15,7 +15,7 @@
 #include <tuple>
 
 #include "controller/controller_model.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_place.h"
 #include "models/time/clock.h"
 #include "models/time/timer_source.h"

@@ -16,7 +16,7 @@
 #include "models/pet/pet_appearance.h"
 #include "pet/views/pet_message_card_rules.h"
 #include "pet/views/pet_queued_messages.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 
 class ControllerModel;
 class PetLinkButton;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 class PetState;
 

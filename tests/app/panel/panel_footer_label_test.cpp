@@ -1,7 +1,7 @@
 // The footer line: which server version it names, and the self-managed and not-installed lines.
 #include <gtest/gtest.h>
 
-#include "controller/model/app_identity.h"
+#include "controller/core/app_identity.h"
 #include "panel/panel_footer_label.h"
 #include "support-app/printers.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "controller/model/app_identity.h"
+#include "controller/core/app_identity.h"
 #include "models/status/server_status.h"
 #include "panel/panel_footer_label.h"
 #include "panel/updates/update_row_content.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 #include "models/voices/held_naming_receipt.h"
 
 class KivConfirm;

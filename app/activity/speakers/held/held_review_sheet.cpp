@@ -9,7 +9,7 @@
 #include "activity/speakers/held/held_naming_sheet_rules.h"
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "controller/voices/voice_state.h"
 #include "design/kiv_field.h"
 #include "design/kiv_type.h"

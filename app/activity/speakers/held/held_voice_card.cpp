@@ -15,7 +15,7 @@
 #include "activity/speakers/held/held_voice_rules.h"
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"

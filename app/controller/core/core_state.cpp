@@ -1,6 +1,6 @@
 // Counting foreground work so that busy ends only when the last of it has ended, and the notice
 // tied to the server state it told of.
-#include "controller/model/core_state.h"
+#include "controller/core/core_state.h"
 
 CoreState::CoreState(QObject* parent) : ModelState(parent) {
     noticeFollowing_ = notice.follow([this](const std::optional<CoreNotice>&) { noticeState_.reset(); });

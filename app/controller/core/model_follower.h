@@ -18,7 +18,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 // The key of what a view drew last: says whether a new key differs from it, and keeps the new one.
 template <class Key>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "controller/model/app_identity.h"
+#include "controller/core/app_identity.h"
 #include "helper_client/helper_runner.h"
 #include "models/time/clock.h"
 #include "models/storage/preferences_store.h"

@@ -1,4 +1,4 @@
 // The observable base of the model's state objects.
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 ModelState::ModelState(QObject* parent) : QObject(parent) {}

@@ -3,7 +3,7 @@
 // false only when the last of them has ended, as foreground work is counted, so the first call to
 // finish never clears it while another still runs.
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 class CountedFlag {
 public:

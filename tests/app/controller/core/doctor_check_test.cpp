@@ -1,7 +1,7 @@
 // The doctor rows: only well-formed objects become rows, in order, each with a new identity.
 #include <gtest/gtest.h>
 
-#include "controller/model/doctor_check.h"
+#include "controller/core/doctor_check.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The facts of the running installation, for the application's entry.
-#include "controller/model/controller_services.h"
+#include "controller/core/controller_services.h"
 
 #include <QCoreApplication>
 #include <QDir>

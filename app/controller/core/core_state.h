@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "controller/model/doctor_check.h"
-#include "controller/model/model_state.h"
+#include "controller/core/doctor_check.h"
+#include "controller/core/model_state.h"
 #include "models/status/activity_section.h"
 #include "models/status/server_status.h"
 

@@ -1,5 +1,5 @@
 // Reading the doctor report's rows, skipping any the helper sent in a shape we cannot show.
-#include "controller/model/doctor_check.h"
+#include "controller/core/doctor_check.h"
 
 DoctorCheck::DoctorCheck(QString name, QString state, QString detail)
     : id(QUuid::createUuid()), name(std::move(name)), state(std::move(state)), detail(std::move(detail)) {}

@@ -1,6 +1,6 @@
 // Reading the version and build strictly, so that a malformed build number never reaches the
 // helper as something it would compare.
-#include "controller/model/app_identity.h"
+#include "controller/core/app_identity.h"
 
 #include "app_version.h"
 

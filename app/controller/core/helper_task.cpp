@@ -1,5 +1,5 @@
 // Running the calls of a cancellable chain.
-#include "controller/model/helper_task.h"
+#include "controller/core/helper_task.h"
 
 #include <QTimer>
 

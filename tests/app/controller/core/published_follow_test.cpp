@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "controller/model/model_state.h"
+#include "controller/core/model_state.h"
 
 namespace {
 

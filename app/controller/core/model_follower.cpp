@@ -1,5 +1,5 @@
 // Coalescing the model's change signals into one refresh per event-loop turn.
-#include "controller/model/model_follower.h"
+#include "controller/core/model_follower.h"
 
 #include <QStringList>
 #include <QTimer>

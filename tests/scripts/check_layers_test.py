@@ -33,21 +33,32 @@ def write_tree(root, files):
 SOUND_TREE = {
     "main.cpp": '#include "shell/app.h"\n',
     "shell/app.h": '#include "panel/card.h"\n#include "activity/window.h"\n',
-    "models/value.h": "#include <QString>\n",
-    "platform/log.h": '#include "models/value.h"\n',
-    "pet_sprites/art.h": '#include "platform/log.h"\n',
-    "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/value.h"\n'
+    "models/json/value.h": "#include <QString>\n",
+    "models/time/clock.h": '#include "models/json/value.h"\n',
+    "models/sessions/row.h": '#include "models/time/clock.h"\n',
+    "models/pet/pet_lines.h": '#include "models/sessions/row.h"\n',
+    "platform/x11/windows.h": '#include "platform/system/log.h"\n',
+    "platform/windows/to_front.h": '#include "platform/x11/windows.h"\n',
+    "panel/widgets/tone.h": '#include "design/look.h"\n',
+    "panel/updates/row.h": '#include "panel/widgets/tone.h"\n',
+    "models/text/words.h": "",
+    "panel/server/status_card.h": '#include "panel/widgets/tone.h"\n',
+    "panel/settings/utilities_card.h": '#include "panel/server/status_card.h"\n',
+    "platform/system/log.h": '#include "models/json/value.h"\n',
+    "pet_sprites/art.h": '#include "platform/system/log.h"\n',
+    "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/json/value.h"\n'
                           '#include "controller/pet/pet_state.h"\n',
-    "controller/core/model_state.h": '#include "models/value.h"\n',
+    "controller/core/model_state.h": '#include "models/json/value.h"\n',
     "controller/status/status_refresh.h": '#include "controller/core/model_state.h"\n',
     "controller/media/fetch_gate.h": '#include "controller/core/model_state.h"\n',
     "controller/meetings/library.h": '#include "controller/status/status_refresh.h"\n',
     "controller/sessions/list.h": '#include "controller/core/model_state.h"\n',
     "controller/voices/voice_state.h": '#include "controller/media/fetch_gate.h"\n',
     "controller/pet/pet_state.h": '#include "controller/sessions/list.h"\n#include "controller/media/fetch_gate.h"\n',
-    "panel/card.h": '#include "controller/model.h"\n#include "design/look.h"\n',
+    "panel/card.h": '#include "controller/model.h"\n#include "design/look.h"\n'
+                    '#include "panel/settings/utilities_card.h"\n',
     "activity/window.h": '#include "controller/model.h"\n',
-    "design/look.h": '#include "models/value.h"\n',
+    "design/look.h": '#include "models/json/value.h"\n',
 }
 
 
@@ -64,20 +75,21 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_an_include_upward_across_the_rooms_or_between_the_outside_floors_fails(self):
         cases = [
-            ("upward", "models/value.h", '#include <QString>\n#include "controller/model.h"\n',
-             'app/models/value.h:2: includes "controller/model.h" (controller), which models may not use'),
+            ("upward", "models/json/value.h", '#include <QString>\n#include "controller/model.h"\n',
+             'app/models/json/value.h:2: includes "controller/model.h" (controller), which models/json may not use'),
             ("across the view rooms", "panel/card.h", '#include "activity/window.h"\n',
              'app/panel/card.h:1: includes "activity/window.h" (activity), which panel may not use'),
-            ("platform to the pet art", "platform/log.h", '#include "pet_sprites/art.h"\n',
-             'app/platform/log.h:1: includes "pet_sprites/art.h" (pet_sprites), which platform may not use'),
-            ("the helper client to the platform", "helper_client/run.h", '#include "platform/log.h"\n',
-             'app/helper_client/run.h:1: includes "platform/log.h" (platform), which helper_client may not use'),
+            ("platform to the pet art", "platform/system/log.h", '#include "pet_sprites/art.h"\n',
+             'app/platform/system/log.h:1: includes "pet_sprites/art.h" (pet_sprites), which platform/system may not use'),
+            ("the helper client to the platform", "helper_client/run.h", '#include "platform/system/log.h"\n',
+             'app/helper_client/run.h:1: includes "platform/system/log.h" (platform/system), which helper_client may not use'),
             ("the controller to design", "controller/model.h", '#include "design/look.h"\n',
              'app/controller/model.h:1: includes "design/look.h" (design), which controller may not use'),
-            ("upward in angle brackets", "models/value.h", '#include <QString>\n#include <controller/model.h>\n',
-             'app/models/value.h:2: includes <controller/model.h> (controller), which models may not use'),
-            ("upward beside the file", "models/value.h", '#include "../controller/model.h"\n',
-             'app/models/value.h:1: includes "../controller/model.h" (controller), which models may not use'),
+            ("upward in angle brackets", "models/json/value.h", '#include <QString>\n#include <controller/model.h>\n',
+             'app/models/json/value.h:2: includes <controller/model.h> (controller), which models/json may not use'),
+            ("upward beside the file", "models/json/value.h", '#include "../../controller/model.h"\n',
+             'app/models/json/value.h:1: includes "../../controller/model.h" (controller), '
+             'which models/json may not use'),
             ("a controller room up to a room above", "controller/core/model_state.h",
              '#include "controller/pet/pet_state.h"\n',
              'app/controller/core/model_state.h:1: includes "controller/pet/pet_state.h" (controller/pet), '
@@ -91,6 +103,21 @@ class CheckLayersTest(unittest.TestCase):
              'app/controller/pet/pet_state.h:1: includes "../model.h" (controller), which controller/pet may not use'),
             ("a controller room to design", "controller/sessions/list.h", '#include <design/look.h>\n',
              'app/controller/sessions/list.h:1: includes <design/look.h> (design), which controller/sessions may not use'),
+            ("a room of the values up to a room above", "models/time/clock.h", '#include "models/sessions/row.h"\n',
+             'app/models/time/clock.h:1: includes "models/sessions/row.h" (models/sessions), '
+             'which models/time may not use'),
+            ("a room of the values across to the room beside it", "models/json/value.h",
+             '#include "models/text/words.h"\n',
+             'app/models/json/value.h:1: includes "models/text/words.h" (models/text), which models/json may not use'),
+            ("a panel room up to the panel window that composes the rooms", "panel/widgets/tone.h",
+             '#include "panel/card.h"\n',
+             'app/panel/widgets/tone.h:1: includes "panel/card.h" (panel), which panel/widgets may not use'),
+            ("a panel room across, beside the file", "panel/server/status_card.h", '#include "../updates/row.h"\n',
+             'app/panel/server/status_card.h:1: includes "../updates/row.h" (panel/updates), '
+             'which panel/server may not use'),
+            ("a desktop room up to a room above", "platform/x11/windows.h", '#include "platform/windows/to_front.h"\n',
+             'app/platform/x11/windows.h:1: includes "platform/windows/to_front.h" (platform/windows), '
+             'which platform/x11 may not use'),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
@@ -103,10 +130,19 @@ class CheckLayersTest(unittest.TestCase):
     def test_a_folder_on_no_floor_fails(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, SOUND_TREE)
-            write_tree(root, {"extras/thing.h": '#include "models/value.h"\n'})
+            write_tree(root, {"extras/thing.h": '#include "models/json/value.h"\n'})
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
             self.assertIn("app/extras/: a folder on no floor; give it one in scripts/check-layers",
+                          run.stderr.splitlines())
+
+    def test_a_file_outside_the_rooms_of_a_folder_of_rooms_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, SOUND_TREE)
+            write_tree(root, {"models/loose.h": '#include "models/json/value.h"\n'})
+            run = run_check(root)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("app/models/: a folder on no floor; give it one in scripts/check-layers",
                           run.stderr.splitlines())
 
     def test_a_controller_room_on_no_floor_fails(self):

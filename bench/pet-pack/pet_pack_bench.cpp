@@ -18,7 +18,7 @@
 #include "bench_report.h"
 #include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kRetryPollSeconds = 0.25;
 // A status request without a deadline of its own: the drain wait's polls.
-const double kStatusSeconds = HTTPRequestOptions{}.timeout;
+constexpr double kStatusSeconds = defaultRequestSeconds;
 // A save writes one small file of the home and waits for nothing else.
 constexpr double kSaveSeconds = 0;
 

@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -37,6 +36,7 @@
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
 #include "support-app/private_x_server.h"
+#include "support-app/qt_leak_suppressions.h"
 
 namespace {
 
@@ -566,14 +566,9 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
     // The copy runs the child tests whatever share of this executable's tests this process runs.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end,
-    // and from Qt 6.8 its desktop services keep their pending call to the desktop portal to the
-    // end too; leaks of our own still fail the copy.
-    QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-pet-on-x-lsan-XXXXXX"));
-    ASSERT_TRUE(suppressions.open());
-    suppressions.write("leak:libdbus-1.so\nleak:QGenericUnixServices::QGenericUnixServices\n");
-    suppressions.flush();
-    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
+    const QtLeakSuppressions qtsOwnLeaks;
+    ASSERT_TRUE(qtsOwnLeaks.written());
+    qtsOwnLeaks.applyTo(environment);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

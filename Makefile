@@ -1,8 +1,6 @@
 # make run   installs what is missing, builds, and starts Kiv Control (it needs a graphical desktop)
 # make run-helper runs the helper with ARGS (e.g. make run-helper ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
-# make test-release builds what make run builds and the tests in the release configuration and runs
-#            every test there: the other Debian release's CI step (scripts/other-debian)
 # make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, what a
 #            CI run costs cold and warm, is run on its own: it takes minutes; bench/compare.sh BASE
 #            measures the tree beside another commit)
@@ -20,7 +18,7 @@ JOBS ?= $(shell nproc)
 # cores beside a hog on every core (scripts/stress-tests).
 TEST_JOBS := $(or $(TEST_JOBS),$(JOBS))
 
-.PHONY: deps run run-helper test test-release build-release build-run build-test bench bench-smoke screenshots fuzz
+.PHONY: deps run run-helper test build-release build-run build-test bench bench-smoke screenshots fuzz
 
 deps:
 	@scripts/install-deps
@@ -62,12 +60,6 @@ run-helper:
 
 test: build-test
 	ctest --preset test -j $(TEST_JOBS)
-
-# One configuration that shows what a Debian release changes: make run's programs compiled file by
-# file as users build them, and every test beside them against that release's libraries.
-test-release:
-	@$(MAKE) --no-print-directory build-release TARGETS="$(RUN_TARGETS) kiv-tests"
-	ctest --preset release -j $(TEST_JOBS)
 
 # The list of benchmarks is bench/benches; both modes run all of it (bench/run.sh). The programs the
 # benches time beside are theirs alone (scripts/install-deps bench), not make run's or make test's.

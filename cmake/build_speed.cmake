@@ -81,9 +81,9 @@ set(KIV_QT_WIDGETS_PCH_HEADERS ${KIV_QT_GUI_PCH_HEADERS} <QAbstractButton> <QApp
 set(KIV_VIEW_PCH_HEADERS ${KIV_QT_WIDGETS_PCH_HEADERS} [["controller/controller_model.h"]])
 
 # The tests' own code compiles without optimisation in every configuration, as the test preset
-# compiles it: the release configuration builds the tests for the other Debian release's CI step,
-# and there -O2 made their batches cost as much CPU as all of what make run builds, for code no
-# user runs. The code under test keeps its configuration's flags. A precompiled header of the
+# compiles it: the release configuration builds the tests too when all of its targets are built
+# (make build-release), and there -O2 made their batches cost as much CPU as all of what make run
+# builds, for code no user runs. The code under test keeps its configuration's flags. A precompiled header of the
 # tests is made with the same option: clang takes one only with the optimisation it was made with.
 set(KIV_TEST_CODE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0>)
 

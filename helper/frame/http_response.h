@@ -27,6 +27,11 @@ std::string httpStatusSentence(const std::string& what, const HTTPResponse& answ
 // The same for an answer whose body the command cannot read.
 std::string unreadableAnswerSentence(const HTTPResponse& answer);
 
+// Seconds a quiet exchange may last, and (with a little more) the whole of one without a deadline,
+// unless a request says otherwise. A constant, so that a caller counting with it adds no work to
+// the start of every run.
+inline constexpr double defaultRequestSeconds = 5;
+
 struct HTTPRequestOptions {
     std::string method = "GET";
     std::optional<std::string> token;
@@ -35,8 +40,7 @@ struct HTTPRequestOptions {
     std::optional<std::string> maintenanceNonce;
     std::optional<std::string> body;
     std::map<std::string, std::string> headers;
-    // Seconds a quiet exchange may last, and (with a little more) the whole of one without a deadline.
-    double timeout = 5;
+    double timeout = defaultRequestSeconds;
     // Absolute deadline in monotonic seconds (Clock::uptime); the call never waits past it.
     std::optional<double> deadlineUptime;
 };

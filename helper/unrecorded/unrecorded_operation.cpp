@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kRetryPollSeconds = 0.25;
 // A status request without a deadline of its own: the drain wait's polls.
-const double kStatusSeconds = HTTPRequestOptions{}.timeout;
+constexpr double kStatusSeconds = defaultRequestSeconds;
 // A save writes one small file of the home, which takes moments; a try is begun only while this much
 // is left of the bound, and one that a stalling home holds up is waited for only until the bound.
 constexpr double kSaveSeconds = 2;

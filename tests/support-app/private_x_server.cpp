@@ -1,9 +1,10 @@
 // Starting and stopping the tests' private Xvfb.
 #include "support-app/private_x_server.h"
 
+#include "support-app/qt_leak_suppressions.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 std::unique_ptr<PrivateXServer> PrivateXServer::start(QString& failure, const QStringList& screens) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -75,14 +76,10 @@ void runChildTestsOnPrivateXServer(const char* childVariable, const QString& fil
     // The copy runs the child tests whatever share of this executable's tests this process runs.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end,
-    // and from Qt 6.8 its desktop services keep their pending call to the desktop portal to the
-    // end too; leaks of our own still fail the copy.
-    QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-child-on-x-lsan-XXXXXX"));
-    ASSERT_TRUE(suppressions.open());
-    suppressions.write("leak:libdbus-1.so\nleak:QGenericUnixServices::QGenericUnixServices\n");
-    suppressions.flush();
-    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
+    // What Qt and libdbus keep to the end of an xcb application; leaks of our own still fail the copy.
+    const QtLeakSuppressions qtsOwnLeaks;
+    ASSERT_TRUE(qtsOwnLeaks.written());
+    qtsOwnLeaks.applyTo(environment);
     for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,7 +1,7 @@
 // bootstrap, bootout, submit and remove: the verbs that load and unload jobs.
 
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 #include "autostart_entry.h"
 #include "job_loading.h"
@@ -28,7 +28,7 @@ std::filesystem::path homeOf(const CommandContext& context) { return context.sto
 
 // The entry is kept in step with the agent lists; a failure to do so leaves the verb's own work done.
 void reportProblem(const std::optional<std::string>& problem) {
-    if (problem) std::cerr << *problem << "\n";
+    if (problem) std::fprintf(stderr, "%s\n", problem->c_str());
 }
 
 // The program whose path goes into the autostart entry.

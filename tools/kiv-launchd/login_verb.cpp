@@ -5,7 +5,7 @@
 // runs it from the autostart entry; running it again changes nothing.
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 
 #include "autostart_entry.h"
@@ -32,7 +32,7 @@ std::optional<int> loadAtLogin(const CommandContext& context, const std::filesys
     try {
         record.definition = readJobPropertyList(list);
     } catch (const JobFileError& error) {
-        std::cerr << "kiv-launchd login: skipped " << list.string() << ": " << error.what() << "\n";
+        std::fprintf(stderr, "kiv-launchd login: skipped %s: %s\n", list.c_str(), error.what());
         return error.errorNumber();
     }
     const std::string label = record.definition.label;
@@ -43,7 +43,7 @@ std::optional<int> loadAtLogin(const CommandContext& context, const std::filesys
     } catch (const JobAlreadyLoaded&) {
         // Another login step loaded it meanwhile: what this one came to do is done.
     } catch (const LaunchdFailure& failure) {
-        std::cerr << "kiv-launchd login: " << failure.what() << "\n";
+        std::fprintf(stderr, "kiv-launchd login: %s\n", failure.what());
         return failure.exitStatus();
     }
     return std::nullopt;
@@ -59,6 +59,6 @@ int loginVerb(const Operands& operands, const CommandContext& context) {
         const auto failure = loadAtLogin(context, list);
         if (!firstFailure) firstFailure = failure;
     }
-    if (const auto problem = removeUnusedAutostartEntry(home)) std::cerr << *problem << "\n";
+    if (const auto problem = removeUnusedAutostartEntry(home)) std::fprintf(stderr, "%s\n", problem->c_str());
     return firstFailure.value_or(0);
 }

@@ -20,6 +20,7 @@
 #include "support-app/fake_notification_service.h"
 #include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
+#include "support-app/qt_leak_suppressions.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -42,6 +43,13 @@ PanelWindows panelWindows(xcb_connection_t* connection, qint64 pid) {
         if (qint64(shown.pid) == pid) ++count.owned;
     }
     return count;
+}
+
+// Every start below is given them: a start that ends at once ends before Qt's desktop services
+// had the portal's answer.
+const QtLeakSuppressions& qtsOwnLeaks() {
+    static const QtLeakSuppressions suppressions;
+    return suppressions;
 }
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds) {
@@ -72,6 +80,7 @@ TEST(SecondStart, ASecondStartForTheSameHomeHandsOverAndEnds) {
         QProcessEnvironment environment = folder.onXWithoutTray();
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+        qtsOwnLeaks().applyTo(environment);
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         application.setStandardOutputFile(QProcess::nullDevice());
@@ -140,6 +149,7 @@ QProcessEnvironment startEnvironment(const ApplicationFolder& folder, const QByt
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     if (!busAddress.isEmpty()) environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    qtsOwnLeaks().applyTo(environment);
     return environment;
 }
 

@@ -144,7 +144,7 @@ void writePasteboard(const KivControlHelper& helper, std::string_view text) {
         errno = closeError;
         throwPlatformError("Could not close the pipe to the clipboard program");
     }
-    if (!delivered || exitStatus != 0) throw HelperError("Could not update the macOS pasteboard.");
+    if (!delivered || exitStatus != 0) throw HelperError("Could not update the clipboard.");
 }
 
 std::string readPasteboard(const KivControlHelper& helper) {
@@ -153,6 +153,6 @@ std::string readPasteboard(const KivControlHelper& helper) {
     options.timeout = pasteTimeoutSeconds;
     const Arguments arguments(programs.paste.begin() + 1, programs.paste.end());
     const CommandResult result = runProgram(helper, programs.paste.front(), arguments, options);
-    if (result.code != 0) throw HelperError("Could not read the macOS pasteboard.");
+    if (result.code != 0) throw HelperError("Could not read the clipboard.");
     return result.output;
 }

@@ -32,8 +32,8 @@ TEST_F(Pasteboard, WritingEmptyTextEmptiesTheClipboard) {
 
 TEST_F(Pasteboard, AProgramThatFailsIsReportedForWritesAndReads) {
     environment_["KIV_STANDIN_XCLIP_EXIT"] = "1";
-    EXPECT_EQ(helperErrorOf([&] { writePasteboard(helper(), kToken); }), "Could not update the macOS pasteboard.");
-    EXPECT_EQ(helperErrorOf([&] { readPasteboard(helper()); }), "Could not read the macOS pasteboard.");
+    EXPECT_EQ(helperErrorOf([&] { writePasteboard(helper(), kToken); }), "Could not update the clipboard.");
+    EXPECT_EQ(helperErrorOf([&] { readPasteboard(helper()); }), "Could not read the clipboard.");
 }
 
 TEST_F(Pasteboard, AProgramThatExitsWithoutReadingIsAnErrorNotABrokenPipe) {
@@ -41,7 +41,7 @@ TEST_F(Pasteboard, AProgramThatExitsWithoutReadingIsAnErrorNotABrokenPipe) {
     // closed pipe, which must not end this process.
     environment_["KIV_STANDIN_XCLIP_OUTPUT"] = "";
     EXPECT_EQ(helperErrorOf([&] { writePasteboard(helper(), std::string(1 << 20, 'x')); }),
-              "Could not update the macOS pasteboard.");
+              "Could not update the clipboard.");
 }
 
 constexpr const char* hiddenProgramsChild = "KIV_TEST_CLIPBOARD_PROGRAMS_HIDDEN";

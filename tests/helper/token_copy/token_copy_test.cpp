@@ -105,7 +105,7 @@ TEST_F(TokenCopy, AServiceManagerThatCannotRunLeavesTheCopyForTheAutomaticReconc
 
 TEST_F(TokenCopy, AClipboardThatCannotBeWrittenKeepsTheReceiptAndSubmitsNoJob) {
     environment_["KIV_STANDIN_XCLIP_EXIT"] = "1";
-    EXPECT_EQ(helperErrorOf([&] { copyTokenToPasteboard(helper()); }), "Could not update the macOS pasteboard.");
+    EXPECT_EQ(helperErrorOf([&] { copyTokenToPasteboard(helper()); }), "Could not update the clipboard.");
     const auto receipt = loadClipboardReceipt(helper());
     ASSERT_TRUE(receipt);
     EXPECT_FALSE(printedJob(receipt->launchdLabel));

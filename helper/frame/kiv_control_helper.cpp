@@ -1,6 +1,9 @@
 #include "frame/kiv_control_helper.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 #include <unistd.h>
 
 #include "frame/account_home.h"
@@ -15,7 +18,11 @@ std::filesystem::path chooseHome(const Environment& environment) {
 
 }  // namespace
 
-const std::set<std::string> KivControlHelper::providerEnvironmentKeys{
+namespace {
+
+// The keys the server's provider settings may set in its environment; a constant table, so that no
+// helper run builds a set of them before it reads its command.
+constexpr std::string_view providerEnvironmentKeys[] = {
     "KIV_HARNESS", "KIV_LLM_BACKEND", "KIV_G2_DEFAULT_MODEL", "KIV_CODEX_MODEL",
     "KIV_CODEX_REASONING_EFFORT", "KIV_CODEX_SANDBOX", "KIV_CODEX_EXEC_READY", "KIV_CLAUDE_TRUST_MODE",
     "KIV_EXTRA_TOOLS", "KIV_CLAUDE_MCP_CONFIG", "KIV_CURSOR_AGENT_BIN", "KIV_OLLAMA_MODEL",
@@ -32,6 +39,13 @@ const std::set<std::string> KivControlHelper::providerEnvironmentKeys{
     "KIV_PERMISSION_BROKER_TIMEOUT_S", "KIV_MESSAGES_TRAIL", "KIV_SESSION_HOOKS_SPOOL_DIR",
     "KIV_SESSION_HOOK_SSE",
 };
+
+}  // namespace
+
+bool KivControlHelper::isProviderEnvironmentKey(std::string_view key) {
+    return std::find(std::begin(providerEnvironmentKeys), std::end(providerEnvironmentKeys), key) !=
+           std::end(providerEnvironmentKeys);
+}
 
 KivControlHelper::KivControlHelper() : KivControlHelper(currentProcessEnvironment()) {}
 

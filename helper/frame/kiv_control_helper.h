@@ -13,7 +13,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +36,8 @@ public:
     static constexpr const char* packageName = "@orrin/ziradez-ezoduv";
     static constexpr const char* threadAttachMinimumServer = "6.29.0";
     static constexpr const char* needsYouCacheName = "needs-you-cache.json";
-    static const std::set<std::string> providerEnvironmentKeys;
+    // Whether the server's provider settings may set `key` in its environment.
+    static bool isProviderEnvironmentKey(std::string_view key);
 
     // Reads the process environment once.
     KivControlHelper();

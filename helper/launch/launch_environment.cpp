@@ -34,7 +34,7 @@ std::vector<std::string> executionKeysOf(const StringMap& environment) {
     return keys;
 }
 
-bool isAllowListed(const std::string& key) { return KivControlHelper::providerEnvironmentKeys.contains(key); }
+bool isAllowListed(const std::string& key) { return KivControlHelper::isProviderEnvironmentKey(key); }
 
 // An empty value never overrides: a setting cleared in one place must not erase it everywhere.
 void overlayNonEmptyAllowListed(StringMap& result, const StringMap& source) {

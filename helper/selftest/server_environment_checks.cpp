@@ -54,7 +54,7 @@ void serverEnvironmentAllowListChecks(SelfTestRun& run) {
     // A named key, since clang 14 lets no lambda capture a structured binding.
     for (const auto& keyAndMessage : kAllowListedServerKeys) {
         const auto& key = keyAndMessage.first;
-        run.expect([key] { return KivControlHelper::providerEnvironmentKeys.contains(key); }, keyAndMessage.second);
+        run.expect([key] { return KivControlHelper::isProviderEnvironmentKey(key); }, keyAndMessage.second);
     }
 
     const KivControlHelper& helper = run.helper();

@@ -8,13 +8,12 @@
 
 std::map<std::string, std::string> changedEnvironment(std::map<std::string, std::string> environment,
                                                       const EnvironmentChange& change) {
-    const auto& allowed = KivControlHelper::providerEnvironmentKeys;
     for (const std::string& key : change.removingKeys) {
-        if (!allowed.contains(key)) throw HelperError("Unsupported environment key removal: " + key);
+        if (!KivControlHelper::isProviderEnvironmentKey(key)) throw HelperError("Unsupported environment key removal: " + key);
         environment.erase(key);
     }
     for (const auto& [key, value] : change.values) {
-        if (!allowed.contains(key)) throw HelperError("Unsupported environment key: " + key);
+        if (!KivControlHelper::isProviderEnvironmentKey(key)) throw HelperError("Unsupported environment key: " + key);
         environment[key] = value;
     }
     return environment;

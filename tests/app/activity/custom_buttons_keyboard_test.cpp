@@ -3,6 +3,7 @@
 // Enter press it as they press the design's push buttons.
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "activity/messages/messages_crossing_strip.h"
 #include "activity/speakers/speaker_review_voice_row.h"
 #include "activity/speakers/speakers_plain_row.h"
+#include "activity/speakers/voice_directory_list.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/markdown_views/kiv_markdown_details.h"
@@ -133,6 +135,7 @@ TEST_F(CustomButtonsKeyboardTest, everyKindShowsTheDesignsMarkRoundItselfWhileIt
         QAbstractButton* button = shown(kind);
         ASSERT_TRUE(button) << kind.kind;
         EXPECT_EQ(focusMarkFault(*button).toStdString(), "") << kind.kind;
+        EXPECT_EQ(designFocusRingFault(*button).toStdString(), "") << kind.kind;
     }
 }
 
@@ -150,6 +153,32 @@ TEST_F(CustomButtonsKeyboardTest, spaceReturnAndEnterPressEveryKindAndReturnWith
         QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(clicks, 3) << kind.kind;
     }
+}
+
+// The Voices table is a list view of drawn rows: the row the keyboard stands on shows the ring,
+// and Return opens it.
+TEST(VoiceDirectoryKeyboard, theFocusedRowShowsTheDesignsMarkAndReturnOpensIt) {
+    QStringList opened;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(new KivButton(QStringLiteral("Before"), KivQuietButtonStyle{}, &window));
+    auto* directory = new VoiceDirectoryList([&opened](const QString& name) { opened << name; }, [] {}, &window);
+    VoiceDirectoryPerson ada;
+    ada.name = QStringLiteral("Ada");
+    directory->show(VoiceDirectoryList::Look{{ada}});
+    row->addWidget(directory);
+    window.resize(640, 240);
+    window.show();
+    ASSERT_TRUE(activateForTest(window));
+    QListView* list = directory->listView();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    // The ring is the row's: the list's own rectangle stays as it was.
+    list->setFixedHeight(VoiceDirectoryRowDelegate::rowHeight);
+    EXPECT_EQ(focusMarkFault(*list).toStdString(), "");
+    EXPECT_EQ(designFocusRingFault(*list).toStdString(), "");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Ada")});
 }
 
 }  // namespace

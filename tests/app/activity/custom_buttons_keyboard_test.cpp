@@ -1,6 +1,7 @@
 // The windows' own buttons drawn by hand (rows, chips, tiles, calendar days, links) by keyboard
-// alone: each shows the design's focus mark round itself at every scale, and Space, Return and
-// Enter press it as they press the design's push buttons.
+// alone: each shows the design's focus mark, its gold ring, round itself at every scale, and Space,
+// Return and Enter press it as they press the design's push buttons; the Voices table's drawn rows
+// likewise.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -47,9 +48,6 @@ GlassesAttachmentRef photo() {
     attachment.id = QStringLiteral("m_1");
     attachment.kind = QStringLiteral("user_photo");
     attachment.mime = QStringLiteral("image/jpeg");
-    attachment.width = 800;
-    attachment.height = 600;
-    attachment.createdAt = QStringLiteral("2025-03-18T10:00:00Z");
     return attachment;
 }
 
@@ -112,17 +110,25 @@ const QList<ButtonKind> everyKind{
 
 class CustomButtonsKeyboardTest : public ControllerFixture {
 protected:
-    // The kind's control in a shown, active window, after a push button that holds the focus first.
-    QAbstractButton* shown(const ButtonKind& kind) {
+    // A window to build a control in, a push button that holds the focus first standing in it.
+    QWidget& freshWindow() {
         window_ = std::make_unique<QWidget>();
-        auto* row = new QHBoxLayout(window_.get());
-        row->addWidget(new KivButton(QStringLiteral("Before"), KivQuietButtonStyle{}, window_.get()));
-        QAbstractButton* button = kind.make(model(), *window_);
-        QWidget* placed = button;
+        new QHBoxLayout(window_.get());
+        window_->layout()->addWidget(new KivButton(QStringLiteral("Before"), KivQuietButtonStyle{}, window_.get()));
+        return *window_;
+    }
+    // Lays out the control (or what holds it) after the push button and shows the window active.
+    void showWith(QWidget& control) {
+        QWidget* placed = &control;
         while (placed->parentWidget() != window_.get()) placed = placed->parentWidget();
-        row->addWidget(placed);
+        window_->layout()->addWidget(placed);
         window_->show();
-        EXPECT_TRUE(activateForTest(*window_)) << kind.kind;
+        EXPECT_TRUE(activateForTest(*window_));
+    }
+    // The kind's control in a shown, active window.
+    QAbstractButton* shown(const ButtonKind& kind) {
+        QAbstractButton* button = kind.make(model(), freshWindow());
+        if (button) showWith(*button);
         return button;
     }
 
@@ -155,25 +161,20 @@ TEST_F(CustomButtonsKeyboardTest, spaceReturnAndEnterPressEveryKindAndReturnWith
     }
 }
 
-// The Voices table is a list view of drawn rows: the row the keyboard stands on shows the ring,
-// and Return opens it.
-TEST(VoiceDirectoryKeyboard, theFocusedRowShowsTheDesignsMarkAndReturnOpensIt) {
+TEST_F(CustomButtonsKeyboardTest, theVoicesTablesFocusedRowShowsTheDesignsMarkAndReturnOpensIt) {
     QStringList opened;
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    row->addWidget(new KivButton(QStringLiteral("Before"), KivQuietButtonStyle{}, &window));
-    auto* directory = new VoiceDirectoryList([&opened](const QString& name) { opened << name; }, [] {}, &window);
-    VoiceDirectoryPerson ada;
-    ada.name = QStringLiteral("Ada");
-    directory->show(VoiceDirectoryList::Look{{ada}});
-    row->addWidget(directory);
-    window.resize(640, 240);
-    window.show();
-    ASSERT_TRUE(activateForTest(window));
+    auto* directory =
+        new VoiceDirectoryList([&opened](const QString& name) { opened << name; }, [] {}, &freshWindow());
+    VoiceDirectoryList::Look look;
+    look.visible.append(VoiceDirectoryPerson());
+    look.visible.first().name = QStringLiteral("Ada");
+    directory->show(look);
     QListView* list = directory->listView();
-    list->setCurrentIndex(list->model()->index(0, 0));
-    // The ring is the row's: the list's own rectangle stays as it was.
+    // The ring is the row's: the list is no taller than its one row.
     list->setFixedHeight(VoiceDirectoryRowDelegate::rowHeight);
+    list->setMinimumWidth(480);
+    showWith(*list);
+    list->setCurrentIndex(list->model()->index(0, 0));
     EXPECT_EQ(focusMarkFault(*list).toStdString(), "");
     EXPECT_EQ(designFocusRingFault(*list).toStdString(), "");
     list->setFocus(Qt::TabFocusReason);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "design/kiv_abstract_button.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -14,6 +15,17 @@ QImage rendered(QWidget& control, double scale) {
     image.fill(Qt::transparent);
     control.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+// Whether `after` is the ring's colour laid over `before`, as far as antialiasing and rounding
+// leave it.
+bool showsRingOver(QRgb before, QRgb after, const QColor& ring) {
+    const double alpha = ring.alphaF();
+    const auto near = [alpha](int ringChannel, int beforeChannel, int afterChannel) {
+        return std::abs(ringChannel * alpha + beforeChannel * (1 - alpha) - afterChannel) <= 12;
+    };
+    return near(ring.red(), qRed(before), qRed(after)) && near(ring.green(), qGreen(before), qGreen(after)) &&
+           near(ring.blue(), qBlue(before), qBlue(after));
 }
 
 }  // namespace
@@ -30,11 +42,13 @@ FocusMarkReading readFocusMark(QWidget& control, double scale) {
     const int width = before.width();
     const int height = before.height();
     reading.perimeterPixels = 2 * (width + height);
+    const QColor ring = kivFocusRingColour(&control);
     bool top = false, bottom = false, left = false, right = false;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (before.pixel(x, y) == after.pixel(x, y)) continue;
             ++reading.changedPixels;
+            if (showsRingOver(before.pixel(x, y), after.pixel(x, y), ring)) ++reading.ringPixels;
             top |= y < height / 4;
             bottom |= y >= height - height / 4;
             left |= x < width / 4;
@@ -55,6 +69,19 @@ QString focusMarkFault(QWidget& control) {
                 .arg(scale)
                 .arg(mark.changedPixels)
                 .arg(mark.roundEverySide ? QStringLiteral("and") : QStringLiteral("not"));
+    }
+    return {};
+}
+
+QString designFocusRingFault(QWidget& control) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const FocusMarkReading mark = readFocusMark(control, scale);
+        if (!mark.focused) return QStringLiteral("takes no focus");
+        if (mark.ringPixels < mark.perimeterPixels / 2)
+            return QStringLiteral("at scale %1 the focus shows %2 pixels of the gold ring, fewer than half its outline's %3")
+                .arg(scale)
+                .arg(mark.ringPixels)
+                .arg(mark.perimeterPixels);
     }
     return {};
 }

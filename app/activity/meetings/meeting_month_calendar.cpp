@@ -12,6 +12,7 @@
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
 #include "models/status/activity_section.h"
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
@@ -23,11 +24,11 @@ using CalendarWeight = KivType::Weight;
 
 // One day of the grid: its number over the dot, on the tint when selected, dimmed when it holds no
 // meetings. The whole rounded cell answers clicks.
-class MeetingCalendarDayButton : public QAbstractButton {
+class MeetingCalendarDayButton : public KivAbstractButton {
 public:
     MeetingCalendarDayButton(const meeting_calendar::DayCell& cell, const meeting_calendar::DayLook& look,
                              QWidget* parent)
-        : QAbstractButton(parent), cell_(cell), look_(look) {
+        : KivAbstractButton(parent), cell_(cell), look_(look) {
         setText(QString::number(cell.day));
         setFont(KivType::body(11.5, look.selected ? CalendarWeight::semibold : CalendarWeight::regular));
         setAccessibleName(look.accessibleName);
@@ -60,6 +61,7 @@ protected:
             painter.setBrush(activitySectionColor(ActivitySection::meetings));
             painter.drawEllipse(QRectF(bounds.width() / 2 - 2.5, top + numberHeight + 3, 5, 5));
         }
+        if (hasFocus()) kivPaintFocusRing(painter, bounds, 6, this);
     }
 
 private:

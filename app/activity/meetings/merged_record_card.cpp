@@ -17,35 +17,32 @@
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
 
-namespace {
+MergedSourceLink::MergedSourceLink(const LibraryMeetingSource& source, QWidget* parent) : KivAbstractButton(parent) {
+    setObjectName(QStringLiteral("mergedSourceLink:") + source.id());
+    setText(source.label());
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 1, 0, 1);
+    row->setSpacing(6);
+    row->addWidget(new SessionsText(source.label(), KivType::body(11), sessionsPrimaryColor(), this));
+    auto* id = new SessionsText(source.sourceId, KivType::mono(9.5), sessionsTertiaryColor(), this);
+    id->setCut(SessionsText::Cut::middle);
+    row->addWidget(id, 1);
+    row->addSpacing(4);
+    auto* chevron = new QLabel(this);
+    chevron->setPixmap(IconRegistry::icon(QStringLiteral("chevron.right"), sessionsTertiaryColor()(this)).pixmap(9, 9));
+    row->addWidget(chevron);
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
-// A source's whole row is one borderless button; its label, id and chevron are drawn inside.
-class MergedSourceLink final : public QAbstractButton {
-public:
-    MergedSourceLink(const LibraryMeetingSource& source, QWidget* parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("mergedSourceLink:") + source.id());
-        setText(source.label());
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 1, 0, 1);
-        row->setSpacing(6);
-        row->addWidget(new SessionsText(source.label(), KivType::body(11), sessionsPrimaryColor(), this));
-        auto* id = new SessionsText(source.sourceId, KivType::mono(9.5), sessionsTertiaryColor(), this);
-        id->setCut(SessionsText::Cut::middle);
-        row->addWidget(id, 1);
-        row->addSpacing(4);
-        auto* chevron = new QLabel(this);
-        chevron->setPixmap(IconRegistry::icon(QStringLiteral("chevron.right"), sessionsTertiaryColor()(this)).pixmap(9, 9));
-        row->addWidget(chevron);
-        for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
+QSize MergedSourceLink::sizeHint() const { return layout()->sizeHint(); }
 
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-}  // namespace
+void MergedSourceLink::paintEvent(QPaintEvent*) {
+    // Nothing but the focus ring: the row's texts are its children.
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    kivPaintFocusRing(painter, QRectF(rect()), 4, this);
+}
 
 MergedRecordActions::MergedRecordActions(ControllerModel& model, LibraryMeeting row, SourceHandler onOpenSource,
                                          QWidget* parent)

@@ -8,12 +8,23 @@
 #include <functional>
 
 #include "activity/meetings/merge_card.h"
+#include "design/kiv_abstract_button.h"
 #include "models/meetings/library_meeting.h"
 #include "models/meetings/library_meeting_detail.h"
 #include "models/meetings/merge_action.h"
 
 class ControllerModel;
 class KivButton;
+
+// A source's whole row is one borderless button; its label, id and chevron are drawn inside.
+class MergedSourceLink final : public KivAbstractButton {
+public:
+    MergedSourceLink(const LibraryMeetingSource& source, QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class MergedRecordActions final : public MergeCard {
     Q_OBJECT

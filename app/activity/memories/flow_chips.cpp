@@ -38,7 +38,7 @@ QString flowChipHelp(const FlowChipItem& item) {
     return item.detail.isEmpty() ? item.label : item.label + QStringLiteral(" \u00B7 ") + item.detail;
 }
 
-FlowChip::FlowChip(const FlowChipItem& item, QWidget* parent) : QAbstractButton(parent) {
+FlowChip::FlowChip(const FlowChipItem& item, QWidget* parent) : KivAbstractButton(parent) {
     setText(item.label);
     setToolTip(flowChipHelp(item));
     setFont(flowChipFont());
@@ -61,6 +61,7 @@ void FlowChip::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.setPen(QPen(KivPalette::line.resolved(this), 1));
     painter.drawRoundedRect(shape, radius, radius);
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), height() / 2.0, this);
     painter.setPen(kivPrimaryTextColor(this));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());

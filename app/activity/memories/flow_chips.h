@@ -4,10 +4,11 @@
 // per character, so they are known before any layout and are the same on every render; when the
 // view is narrower than a row, the row runs past its edge rather than being squeezed.
 
-#include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <functional>
+
+#include "design/kiv_abstract_button.h"
 
 struct FlowChipItem {
     QString label;
@@ -28,7 +29,7 @@ QList<QList<FlowChipItem>> flowChipRows(const QList<FlowChipItem>& items);
 QString flowChipHelp(const FlowChipItem& item);
 
 // One chip: the label on a faint capsule with a hairline.
-class FlowChip : public QAbstractButton {
+class FlowChip : public KivAbstractButton {
     Q_OBJECT
 public:
     FlowChip(const FlowChipItem& item, QWidget* parent = nullptr);

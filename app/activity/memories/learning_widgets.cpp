@@ -35,7 +35,7 @@ SessionsText* learningText(const QString& text, double size, SessionsTextColor c
     return label;
 }
 
-LearningRowButton::LearningRowButton(QWidget* parent) : QAbstractButton(parent) {
+LearningRowButton::LearningRowButton(QWidget* parent) : KivAbstractButton(parent) {
     // The row's widgets sit on a plain holder: texts take their colours from where they stand, and
     // the style gives buttons a palette of their own.
     auto* holder = new QWidget(this);
@@ -51,7 +51,7 @@ LearningRowButton::LearningRowButton(QWidget* parent) : QAbstractButton(parent) 
 void LearningRowButton::adopt(QWidget* child) { child->setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void LearningRowButton::childEvent(QChildEvent* event) {
-    QAbstractButton::childEvent(event);
+    KivAbstractButton::childEvent(event);
     if (event->polished() && event->child()->isWidgetType()) adopt(static_cast<QWidget*>(event->child()));
 }
 
@@ -61,11 +61,13 @@ bool LearningRowButton::hasHeightForWidth() const { return layout()->hasHeightFo
 int LearningRowButton::heightForWidth(int width) const { return layout()->heightForWidth(width); }
 
 void LearningRowButton::paintEvent(QPaintEvent*) {
-    if (!isDown()) return;
     QPainter painter(this);
-    QColor wash = kivPrimaryTextColor(this);
-    wash.setAlphaF(0.05f);
-    painter.fillRect(rect(), wash);
+    if (isDown()) {
+        QColor wash = kivPrimaryTextColor(this);
+        wash.setAlphaF(0.05f);
+        painter.fillRect(rect(), wash);
+    }
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), 6, this);
 }
 
 SessionsText* learningSectionTitle(const QString& title, double tracking, QWidget* parent) {

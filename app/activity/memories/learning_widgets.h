@@ -4,7 +4,6 @@
 // upper-case section title, label-and-value rows, link buttons, symbols, the tinted capsule and
 // the small indeterminate progress.
 
-#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFont>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "activity/sessions/sessions_widgets.h"
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_symbol_view.h"
 
 class QVBoxLayout;
@@ -30,8 +30,8 @@ SessionsText* learningText(const QString& text, double size, SessionsTextColor c
                            int wrapLines = 1, QFont::Weight weight = QFont::Normal);
 
 // A button whose label is any row of widgets: the whole rectangle is its hit area, nothing is
-// drawn but a faint wash while pressed.
-class LearningRowButton : public QAbstractButton {
+// drawn but a faint wash while pressed and the focus ring while it has the keyboard.
+class LearningRowButton : public KivAbstractButton {
     Q_OBJECT
 public:
     explicit LearningRowButton(QWidget* parent = nullptr);

@@ -56,7 +56,7 @@ QRectF attachmentStripFillRect(const QSizeF& image, const QRectF& bounds) {
 }  // namespace
 
 AttachmentTile::AttachmentTile(ControllerModel& model, GlassesAttachmentRef attachment, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), attachment_(std::move(attachment)) {
+    : KivAbstractButton(parent), model_(&model), attachment_(std::move(attachment)) {
     setObjectName(QStringLiteral("attachmentTile-") + attachment_.id);
     setFixedSize(kAttachmentTileWidth, kAttachmentTileHeight);
     setCursor(Qt::PointingHandCursor);
@@ -130,10 +130,11 @@ void AttachmentTile::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(KivPalette::line.resolved(this), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), kAttachmentTileRadius, this);
 }
 
 void AttachmentTile::showEvent(QShowEvent* event) {
-    QAbstractButton::showEvent(event);
+    KivAbstractButton::showEvent(event);
     followScrollAreas();
     scheduleCheck();
 }

@@ -4,12 +4,12 @@
 // around it) and cancels a load still running when it leaves the view; a click opens the
 // attachment. Tiles keep no state: they draw the model's thumbnail and preview state.
 
-#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include "activity/messages/attachment_strip_rules.h"
+#include "design/kiv_abstract_button.h"
 #include "models/messages/glasses_turn.h"
 
 class ControllerModel;
@@ -17,7 +17,7 @@ class SessionsText;
 class QProgressBar;
 class QScrollArea;
 
-class AttachmentTile final : public QAbstractButton {
+class AttachmentTile final : public KivAbstractButton {
     Q_OBJECT
 public:
     AttachmentTile(ControllerModel& model, GlassesAttachmentRef attachment, QWidget* parent = nullptr);

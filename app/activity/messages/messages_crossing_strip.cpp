@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kCrossingArrowSide = 8;
 constexpr int kCrossingArrowGap = 3;
+// The entry is no taller than its text, so its ring keeps only a small rounding.
+constexpr double kCrossingFocusRadius = 3;
 
 QWidget* messagesCrossingEntry(MessagesSubview tab, const QString& value, MessagesSubview shown,
                                const std::function<void(MessagesSubview)>& cross, QWidget* parent) {
@@ -31,7 +33,8 @@ QWidget* messagesCrossingEntry(MessagesSubview tab, const QString& value, Messag
 
 }  // namespace
 
-MessagesCrossingButton::MessagesCrossingButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+MessagesCrossingButton::MessagesCrossingButton(const QString& text, QWidget* parent)
+    : KivAbstractButton(parent) {
     setText(text);
     setFont(KivType::mono(10.5));
     setCursor(Qt::PointingHandCursor);
@@ -55,6 +58,7 @@ void MessagesCrossingButton::paintEvent(QPaintEvent*) {
     const QRectF arrow(textWidth + kCrossingArrowGap, (height() - kCrossingArrowSide) / 2.0, kCrossingArrowSide,
                        kCrossingArrowSide);
     IconRegistry::image(QStringLiteral("arrow.right")).paint(painter, arrow, gold);
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), kCrossingFocusRadius, this);
 }
 
 MessagesCrossingStrip::MessagesCrossingStrip(const MessagesCrossingFacts& facts,

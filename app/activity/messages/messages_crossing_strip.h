@@ -3,7 +3,7 @@
 // turns match, and how many archived days the keyword search found, with the tab that is not
 // shown as a gold button that crosses over to it.
 
-#include <QAbstractButton>
+#include "design/kiv_abstract_button.h"
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -22,7 +22,7 @@ struct MessagesCrossingFacts {
 };
 
 // The entry of the tab that is not shown: its text and a small arrow, in gold.
-class MessagesCrossingButton final : public QAbstractButton {
+class MessagesCrossingButton final : public KivAbstractButton {
     Q_OBJECT
 public:
     MessagesCrossingButton(const QString& text, QWidget* parent = nullptr);

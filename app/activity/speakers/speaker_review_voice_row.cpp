@@ -47,7 +47,7 @@ QHBoxLayout* speakerRowLine(QWidget* holder, int spacing) {
 }  // namespace
 
 SpeakerNameButton::SpeakerNameButton(const QString& name, const QString& note, bool busy, QWidget* parent)
-    : QAbstractButton(parent) {
+    : KivAbstractButton(parent) {
     setText(name);
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);
@@ -75,6 +75,7 @@ void SpeakerNameButton::paintEvent(QPaintEvent*) {
     painter.setBrush(KivPalette::card.resolved(this));
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);
     painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), 5, this);
 }
 
 SpeakerReviewVoiceRow::SpeakerReviewVoiceRow(ControllerModel& model, ReviewVoice voice,

@@ -5,7 +5,7 @@
 // it for every action; the typed name lives in a store the pane keeps per voice label, so that it
 // outlasts this row while a row of the same label stays listed.
 
-#include <QAbstractButton>
+#include "design/kiv_abstract_button.h"
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -26,7 +26,7 @@ using SpeakerTypedNames = QMap<QString, QString>;
 
 // A name suggestion or the new-name offer: the name on the left, a note (or a small progress bar
 // while a correction runs) on the right, on a card-coloured rounded rectangle.
-class SpeakerNameButton final : public QAbstractButton {
+class SpeakerNameButton final : public KivAbstractButton {
     Q_OBJECT
 public:
     SpeakerNameButton(const QString& name, const QString& note, bool busy, QWidget* parent = nullptr);

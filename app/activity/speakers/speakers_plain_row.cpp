@@ -1,6 +1,5 @@
 #include "activity/speakers/speakers_plain_row.h"
 
-#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -8,7 +7,7 @@
 #include "design/kiv_palette.h"
 
 SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
-    : QAbstractButton(parent), dividerInset_(dividerInset) {
+    : KivAbstractButton(parent), dividerInset_(dividerInset) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     // A list's row, named by the texts it shows.
@@ -30,27 +29,18 @@ void SpeakersPlainRow::paintEvent(QPaintEvent*) {
     if (hovered_ || hasFocus()) painter.fillRect(rect().adjusted(0, 0, 0, -1), KivPalette::line.resolved(this, 0.3));
     painter.fillRect(QRect(dividerInset_, height() - 1, std::max(0, width() - dividerInset_), 1),
                      KivPalette::line.resolved(this));
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect().adjusted(0, 0, 0, -1)), 0, this);
 }
 
 void SpeakersPlainRow::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
-    QAbstractButton::enterEvent(event);
+    KivAbstractButton::enterEvent(event);
 }
 
 void SpeakersPlainRow::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    KivAbstractButton::leaveEvent(event);
 }
 
-
-void SpeakersPlainRow::keyPressEvent(QKeyEvent* event) {
-    // A button takes Space alone; a row opens by Return too.
-    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (opens && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}

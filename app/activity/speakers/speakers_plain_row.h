@@ -1,12 +1,12 @@
 #pragma once
 // A plain list row of the Speakers views that takes clicks over its whole rectangle: its children
 // are laid out by the caller and let the pointer through, the row is washed while hovered or
-// focused, and a divider runs along its bottom from `dividerInset` points in. Space or Return on the
-// focused row clicks it, as a row card does.
+// focused, the focus ring drawn round it while focused, and a divider runs along its bottom from
+// `dividerInset` points in.
 
-#include <QAbstractButton>
+#include "design/kiv_abstract_button.h"
 
-class SpeakersPlainRow : public QAbstractButton {
+class SpeakersPlainRow : public KivAbstractButton {
     Q_OBJECT
 public:
     SpeakersPlainRow(int dividerInset, QWidget* parent = nullptr);
@@ -19,7 +19,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int dividerInset_;

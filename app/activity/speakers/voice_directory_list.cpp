@@ -9,6 +9,7 @@
 
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
@@ -180,6 +181,8 @@ void VoiceDirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewI
     // The divider, inset past the avatar.
     painter->fillRect(QRectF(row.left() + 52, row.bottom(), std::max(0.0, row.width() - 52), 1),
                       KivPalette::line.resolved(view));
+    // The row the keyboard stands on, while the list has the focus.
+    if (option.state & QStyle::State_HasFocus) kivPaintFocusRing(*painter, row, 0, view);
     painter->restore();
 }
 

@@ -57,7 +57,7 @@ void KivMarkdownChevron::paintEvent(QPaintEvent *)
 }
 
 KivMarkdownDetailsSummary::KivMarkdownDetailsSummary(QWidget *parent)
-    : QAbstractButton(parent), chevron_(new KivMarkdownChevron(KivMarkdownRules::chevronDegrees(true))),
+    : KivAbstractButton(parent), chevron_(new KivMarkdownChevron(KivMarkdownRules::chevronDegrees(true))),
       layout_(new QHBoxLayout(this))
 {
     layout_->setContentsMargins(kRowPaddingX, kRowPaddingY, kRowPaddingX, kRowPaddingY);
@@ -110,21 +110,19 @@ void KivMarkdownDetailsSummary::paintEvent(QPaintEvent *)
         return;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(KivPalette::accent.resolved(this, 0.6), 1.5));
-    painter.drawPath(kivContinuousRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), KivMarkdownDetails::kCornerRadius - 2));
+    kivPaintFocusRing(painter, QRectF(rect()), KivMarkdownDetails::kCornerRadius, this);
 }
 
 void KivMarkdownDetailsSummary::focusInEvent(QFocusEvent *event)
 {
     keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
+    KivAbstractButton::focusInEvent(event);
 }
 
 void KivMarkdownDetailsSummary::focusOutEvent(QFocusEvent *event)
 {
     keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
+    KivAbstractButton::focusOutEvent(event);
 }
 
 KivMarkdownDetails::KivMarkdownDetails(QString summary, QList<KivMarkdownBlock> blocks, double bodySize, QWidget *parent)

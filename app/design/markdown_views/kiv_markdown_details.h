@@ -1,9 +1,9 @@
 // Collapsible details cards: a summary row that folds and unfolds the card's nested blocks.
 #pragma once
 
+#include "design/kiv_abstract_button.h"
 #include "design/markdown/kiv_markdown_model.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <optional>
 
@@ -31,7 +31,7 @@ private:
 };
 
 // The card's summary row, one button over its whole padded width.
-class KivMarkdownDetailsSummary : public QAbstractButton {
+class KivMarkdownDetailsSummary : public KivAbstractButton {
     Q_OBJECT
 public:
     explicit KivMarkdownDetailsSummary(QWidget *parent = nullptr);

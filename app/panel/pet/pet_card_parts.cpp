@@ -55,7 +55,7 @@ QWidget* petCardBadge(const QString& text, double tracking) {
 
 PetCharacterTile::PetCharacterTile(Look look, const QString& name, std::optional<QImage> thumb, bool advanced,
                                    QWidget* parent)
-    : QAbstractButton(parent), look_(look), thumb_(std::move(thumb)), advanced_(advanced) {
+    : KivAbstractButton(parent), look_(look), thumb_(std::move(thumb)), advanced_(advanced) {
     setText(name);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -85,6 +85,7 @@ void PetCharacterTile::paintEvent(QPaintEvent*) {
         painter.setBrush(KivPalette::line.resolved(this, 0.1));
         painter.drawRoundedRect(card, petTileCorner, petTileCorner);
     }
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), petTileCorner, this);
 
     // The content: thumbnail, name and badge, centred, from the top.
     const QRectF content = QRectF(rect()).adjusted(inset, inset, -inset, -inset);

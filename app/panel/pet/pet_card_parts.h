@@ -2,12 +2,12 @@
 // The small pieces the pet's cards in the control panel are drawn with: the gold capsule badge
 // and a character tile of the gallery.
 
-#include <QAbstractButton>
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_palette.h"
 
 // Bold 8-point gold text with the given letter spacing on a faint gold capsule.
@@ -16,7 +16,7 @@ QWidget* petCardBadge(const QString& text, double tracking);
 // One character of the gallery: its thumbnail (or a placeholder), its name on one line and, for an
 // advanced built-in character, the "ADVANCED" badge. A built-in tile sits on a faint gold card with
 // a gold outline; a gallery tile on a faint line-coloured card. Clicking it only reports the pick.
-class PetCharacterTile : public QAbstractButton {
+class PetCharacterTile : public KivAbstractButton {
     Q_OBJECT
 public:
     static constexpr int minimumContentHeight = 82;

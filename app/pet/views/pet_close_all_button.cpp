@@ -11,7 +11,7 @@
 #include "pet/views/session_pet_root_rules.h"
 
 PetCloseAllButton::PetCloseAllButton(int finishedCount, PetSize size, QWidget* parent)
-    : QAbstractButton(parent), size_(size) {
+    : KivAbstractButton(parent), size_(size) {
     setText(SessionPetRootRules::closeAllLabel(finishedCount));
     setToolTip(SessionPetRootRules::closeAllHelp);
     setAccessibleName(text());
@@ -41,6 +41,7 @@ void PetCloseAllButton::paintEvent(QPaintEvent*) {
     painter.fillPath(path, KivPalette::card.resolved(this, isDown() ? 0.95 : 0.82));
     painter.setPen(QPen(KivPalette::line.resolved(this), 1));
     painter.drawPath(path);
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), height() / 2.0, this);
     const QColor ink = kivSecondaryTextColor(this);
     double x = size_.length(10);
     const double glyph = glyphSize();

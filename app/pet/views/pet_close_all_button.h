@@ -2,11 +2,11 @@
 // The capsule under the finished list that clears it: an "xmark" and "Close all N finished
 // sessions" in the secondary text colour, on a translucent capsule outlined by a hairline.
 
-#include <QAbstractButton>
+#include "design/kiv_abstract_button.h"
 
 #include "models/pet/pet_appearance.h"
 
-class PetCloseAllButton final : public QAbstractButton {
+class PetCloseAllButton final : public KivAbstractButton {
 public:
     PetCloseAllButton(int finishedCount, PetSize size, QWidget* parent = nullptr);
 

@@ -121,14 +121,24 @@ void WindowScreenFit::noteSize() {
     // X11 platform) has Qt give it those pixels as the new screen's points, twice or half its size:
     // that is no size of the window's, which keeps the one it had in points. Any other size, the
     // user's among them, is the window's own.
+    // Qt gives those pixels either once the window has the new screen's scale or, from Qt 6.11,
+    // while it still has the old one, just before the change of screen: then the size given last at
+    // the old scale is the one the window had a moment before, in the other screen's pixels.
     const qreal scale = window_.devicePixelRatioF();
+    const auto pixelsOf = [&](const QSize& before, const QSize& now) {
+        if (!before.isValid()) return false;
+        const QSizeF pixelsKept = QSizeF(before) * (seenScale_ / scale);
+        return std::abs(now.width() - pixelsKept.width()) <= 1 && std::abs(now.height() - pixelsKept.height()) <= 1;
+    };
     sizeInPoints_.reset();
     if (seenSize_.isValid() && scale != seenScale_) {
-        const QSizeF pixelsKept = QSizeF(seenSize_) * (seenScale_ / scale);
-        if (std::abs(window_.width() - pixelsKept.width()) <= 1 && std::abs(window_.height() - pixelsKept.height()) <= 1) {
-            sizeInPoints_ = seenSize_;
-            placeSoon();
-        }
+        const bool earlierIsRecent = clock_.uptime() - earlierSizeSeenAt_ < screenChangeSettlingSeconds;
+        if (pixelsOf(seenSize_, window_.size())) sizeInPoints_ = seenSize_;
+        else if (earlierIsRecent && pixelsOf(earlierSize_, seenSize_)) sizeInPoints_ = earlierSize_;
+        if (sizeInPoints_) placeSoon();
+    } else if (window_.size() != seenSize_) {
+        earlierSize_ = seenSize_;
+        earlierSizeSeenAt_ = clock_.uptime();
     }
     seenSize_ = sizeInPoints_.value_or(window_.size());
     seenScale_ = scale;

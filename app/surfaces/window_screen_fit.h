@@ -68,5 +68,8 @@ private:
     // while Qt gives it another scale's pixels as points, until it is placed again.
     QSize seenSize_;
     qreal seenScale_ = 1;
+    // The size seen before the last one at the same scale, and when that last one came.
+    QSize earlierSize_;
+    double earlierSizeSeenAt_ = 0;
     std::optional<QSize> sizeInPoints_;
 };

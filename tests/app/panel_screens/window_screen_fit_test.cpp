@@ -29,6 +29,7 @@ TEST(WindowScreenFitTest, aResizeLongAfterAChangeOfScreenIsTheUsersAndStays) {
 
     // Seconds later, long after Qt has done with the change, its user makes it larger than the
     // screen's usable area: no change of screen asks for a placement, so the size stays as given.
+    for (int round = 0; round < 10; ++round) processPendingEvents();
     clock.advance(2.5);
     const QSize larger = laptop->availableGeometry().size() + QSize(100, 100);
     window.resize(larger);

@@ -59,9 +59,15 @@ TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
         application.setStandardOutputFile(QProcess::nullDevice());
         application.start(folder.application(), {});
         ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(tz);
+        // The record is whole once its line has ended: the file stands from the moment the
+        // helper's shell opens it, before the line is written.
+        const auto recordedLine = [&recordPath] {
+            QFile record(recordPath);
+            return record.open(QIODevice::ReadOnly) && record.readAll().contains('\n');
+        };
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(recordPath) && waited.elapsed() < 30'000) QThread::msleep(50);
+        while (!recordedLine() && waited.elapsed() < 30'000) QThread::msleep(50);
         application.kill();
         application.waitForFinished(10'000);
         QFile record(recordPath);

@@ -29,14 +29,14 @@ std::string decimalText(double value) {
 }  // namespace
 
 std::optional<ClipboardReceipt> loadClipboardReceipt(const KivControlHelper& helper) {
-    return loadRecord<ClipboardReceipt>(helper.paths().clipboardReceiptURL);
+    return loadRecord<ClipboardReceipt>(helper.paths().clipboardReceiptURL());
 }
 
 void saveClipboardReceipt(const KivControlHelper& helper, const ClipboardReceipt& receipt) {
-    atomicWrite(receipt, helper.paths().clipboardReceiptURL, receiptMode);
+    atomicWrite(receipt, helper.paths().clipboardReceiptURL(), receiptMode);
 }
 
-void removeClipboardReceipt(const KivControlHelper& helper) { ::unlink(helper.paths().clipboardReceiptURL.c_str()); }
+void removeClipboardReceipt(const KivControlHelper& helper) { ::unlink(helper.paths().clipboardReceiptURL().c_str()); }
 
 std::string newClipboardExpiryLabel() { return kClipboardExpiryLabelPrefix + randomUUID(); }
 

@@ -2,8 +2,9 @@
 // The fixed sentences and minimum server versions of the context, learning and knowledge commands.
 // A version is only ever named in a sentence; the helper never compares it with the server's.
 
-#include <set>
 #include <string>
+
+#include "text/fixed_words.h"
 
 inline constexpr const char* contextNotConfiguredMessage = "Memory and Threads are not set up yet. Use Create Folders.";
 inline constexpr const char* learningNotConfiguredMessage =
@@ -12,8 +13,8 @@ inline constexpr const char* setupOwnerMessage =
     "Only the ingestion owner Mac can do this. Make this Mac the owner first, or open Kiv Control on the owner.";
 
 // Error classes that mean the server's pipeline is not set up (exact, case-sensitive).
-inline const std::set<std::string> notConfiguredErrorClasses{"pipeline_missing", "bridge_missing",
-                                                             "kiv_pipeline_not_configured"};
+inline constexpr FixedWords notConfiguredErrorClasses{"pipeline_missing", "bridge_missing",
+                                                       "kiv_pipeline_not_configured"};
 
 inline constexpr const char* learningNeeds = "6.44.5";
 inline constexpr const char* reviewNeeds = "6.44.6";

@@ -31,7 +31,7 @@ namespace {
 constexpr int kMessageEraResetTimeout = 30;
 constexpr int kMessageEraArchiveTimeout = 20;
 constexpr const char* kMessageEraFileName = "message-era.json";
-const std::string kMessageEraUnreachable =
+constexpr const char* kMessageEraUnreachable =
     "Could not reach the glasses server to reset the count. Check that it is running, then try again.";
 
 // Every missing folder on the way is made private: the server's data is the user's alone.

@@ -16,6 +16,7 @@
 #include "sessions/commands/session_list_commands.h"
 #include "pairing/server_text_redaction.h"
 #include "text/decimal_integer.h"
+#include "text/fixed_words.h"
 #include "text/timestamps.h"
 #include "text/unicode_text.h"
 
@@ -33,18 +34,19 @@ constexpr std::size_t kOriginIDCharacters = 64;
 constexpr std::size_t kMessageEraCharacters = 80;
 constexpr int kRecentMessagesTimeout = 20;
 
-const std::set<std::string> acceptedMediaKinds{"user_photo", "traffic_frame", "generated_visual", "user_video",
-                                               "user_document"};
-const std::set<std::string> acceptedMediaMimes{"image/jpeg",       "image/png",  "video/mp4",
-                                               "video/quicktime",  "application/pdf", "application/json",
-                                               "text/plain",       "text/markdown",   "text/csv"};
-const std::set<std::string> recentOriginKinds{"routine", "task"};
-const std::set<std::string> attachmentCategories{"image", "document", "video"};
+constexpr FixedWords acceptedMediaKinds{"user_photo", "traffic_frame", "generated_visual", "user_video",
+                                        "user_document"};
+constexpr FixedWords acceptedMediaMimes{"image/jpeg",      "image/png",       "video/mp4",
+                                        "video/quicktime", "application/pdf", "application/json",
+                                        "text/plain",      "text/markdown",   "text/csv"};
+constexpr FixedWords recentOriginKinds{"routine", "task"};
+constexpr FixedWords attachmentCategories{"image", "document", "video"};
 
 bool asciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool lowerLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-std::optional<std::string> memberInSet(const json& object, const char* key, const std::set<std::string>& allowed) {
+template <std::size_t Count>
+std::optional<std::string> memberInSet(const json& object, const char* key, const FixedWords<Count>& allowed) {
     auto value = stringMember(&object, key);
     if (!value || !allowed.contains(*value)) return std::nullopt;
     return value;

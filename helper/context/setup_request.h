@@ -13,11 +13,12 @@
 
 #include "context/context_sentences.h"
 #include "frame/command_arguments.h"
+#include "text/fixed_words.h"
 
 class KivControlHelper;
 
-inline const std::set<std::string> embeddingProviders{"openai-large", "openai-small", "ollama", "onnx"};
-inline const std::set<std::string> extractionTiers{"haiku", "sonnet", "opus"};
+inline constexpr FixedWords embeddingProviders{"openai-large", "openai-small", "ollama", "onnx"};
+inline constexpr FixedWords extractionTiers{"haiku", "sonnet", "opus"};
 
 // The answer's object on an accepted status (an empty one when it sent none), through the server
 // text gate; otherwise throws HelperError with the sentence for the status, the reply's error class

@@ -1,14 +1,18 @@
 #include "frame/environment.h"
 
+#include <string_view>
+
 #include "kiv_shared/machine_zone.h"
 
+// Read straight into the map, with no list of entries or copies of their halves on the way: every
+// helper run reads it before its command.
 Environment currentProcessEnvironment() {
     Environment result;
-    for (const std::string& text : machine_zone::childEnvironmentEntries()) {
-        auto equals = text.find('=');
-        if (equals == std::string::npos) continue;
-        result.emplace(text.substr(0, equals), text.substr(equals + 1));
-    }
+    machine_zone::forEachChildEnvironmentEntry([&result](std::string_view text) {
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos) return;
+        result.try_emplace(std::string(text.substr(0, equals)), text.substr(equals + 1));
+    });
     return result;
 }
 

@@ -49,11 +49,11 @@ void createFolderWithParents(const fs::path& folder) {
 }  // namespace
 
 void KivControlHelper::ensureDirectories() const {
-    for (const fs::path* folder : {&paths_.support, &paths_.runtimeRoot, &paths_.generations, &paths_.stagingRoot,
-                                   &paths_.stableBin, &paths_.logs, &paths_.configDir, &paths_.certsDir}) {
+    for (const fs::path* folder : {&paths_.support(), &paths_.runtimeRoot(), &paths_.generations(), &paths_.stagingRoot(),
+                                   &paths_.stableBin(), &paths_.logs(), &paths_.configDir(), &paths_.certsDir()}) {
         ensurePrivateDirectory(*folder);
     }
-    ensurePrivateDirectory(paths_.plistURL.parent_path());
+    ensurePrivateDirectory(paths_.plistURL().parent_path());
 }
 
 void KivControlHelper::ensurePrivateDirectory(const fs::path& folder) const {

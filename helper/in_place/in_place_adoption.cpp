@@ -56,7 +56,7 @@ std::optional<std::string> serverInstanceId(const KivControlHelper& helper) {
 void adoptLegacyInPlace(const KivControlHelper& helper) {
     requireAdoptableLegacyServer(helper);
     saveInPlace(helper, InPlaceRecord{
-                            .plistPath = helper.paths().plistURL.string(),
+                            .plistPath = helper.paths().plistURL().string(),
                             .appDir = legacyAppDir(helper),
                             .serverInstanceId = serverInstanceId(helper),
                             .adoptedAt = timestamps::iso8601UTC(helper.clock().now()),
@@ -74,6 +74,6 @@ void releaseInPlace(const KivControlHelper& helper) {
         // Nothing to hand back when launchd cannot be asked; the agent's file goes all the same.
     }
     std::error_code ignored;
-    std::filesystem::remove(helper.paths().recoveryPlistURL, ignored);
+    std::filesystem::remove(helper.paths().recoveryPlistURL(), ignored);
     helper.emit(true, "Kiv Control released your server; it keeps running untouched", helper.statusPicture());
 }

@@ -36,7 +36,7 @@ std::optional<std::int64_t> fileMode(const std::filesystem::path& file) {
 }  // namespace
 
 void refuseLeftoverInPlaceChange(const KivControlHelper& helper, const std::string& subject) {
-    if (std::filesystem::exists(helper.paths().inPlaceConfigurationURL)) {
+    if (std::filesystem::exists(helper.paths().inPlaceConfigurationURL())) {
         throw HelperError("A previous runtime change needs Reconcile before " + subject + " can change.");
     }
 }
@@ -44,7 +44,7 @@ void refuseLeftoverInPlaceChange(const KivControlHelper& helper, const std::stri
 bool adoptedAgentIsCanonical(const KivControlHelper& helper) {
     const auto record = loadInPlace(helper);
     return record && !record->plistPath.empty() &&
-           standardizedPath(record->plistPath) == standardizedPath(helper.paths().plistURL.string());
+           standardizedPath(record->plistPath) == standardizedPath(helper.paths().plistURL().string());
 }
 
 PropertyListDictionary recognisedAdoptedAgent(const KivControlHelper& helper) {
@@ -85,7 +85,7 @@ InPlaceConfigurationTransaction stageInPlaceChange(const KivControlHelper& helpe
     InPlaceConfigurationTransaction record{
         .previousPlist = *previous,
         .candidatePlist = candidatePlist,
-        .previousPermissions = restorablePermissions(fileMode(helper.paths().plistURL)),
+        .previousPermissions = restorablePermissions(fileMode(helper.paths().plistURL())),
         .previousServicePID = snapshot.servicePID ? std::optional<std::int64_t>(*snapshot.servicePID) : std::nullopt,
         .selectedWorkDirectory = selectedWorkDirectory,
         .serverVersion = identity.version,
@@ -99,7 +99,7 @@ InPlaceConfigurationTransaction stageInPlaceChange(const KivControlHelper& helpe
 }
 
 void writeAdoptedAgent(const KivControlHelper& helper, const std::string& bytes) {
-    atomicWriteData(bytes, helper.paths().plistURL, static_cast<mode_t>(kOwnerReadWritePermissions));
+    atomicWriteData(bytes, helper.paths().plistURL(), static_cast<mode_t>(kOwnerReadWritePermissions));
 }
 
 void restoringAdoptedAgentOnFailure(KivControlHelper& helper, const InPlaceConfigurationTransaction& record,

@@ -26,7 +26,7 @@ mode_t restoredMode(const InPlaceConfigurationTransaction& transaction) {
 
 std::string restoreInPlaceConfiguration(KivControlHelper& helper, const InPlaceConfigurationTransaction& transaction) {
     if (serviceLoaded(helper)) strictBootoutInPlace(helper);
-    atomicWriteData(transaction.previousPlist, helper.paths().plistURL, restoredMode(transaction));
+    atomicWriteData(transaction.previousPlist, helper.paths().plistURL(), restoredMode(transaction));
     // A server that was not running before the change stays stopped.
     if (!transaction.previousServicePID) {
         clearInPlaceConfigurationTransaction(helper);

@@ -19,21 +19,21 @@ fs::path standardised(const fs::path& path) { return fs::absolute(path).lexicall
 }  // namespace
 
 std::optional<InPlaceRecord> loadInPlace(const KivControlHelper& helper) {
-    return loadRecord<InPlaceRecord>(helper.paths().inPlaceURL);
+    return loadRecord<InPlaceRecord>(helper.paths().inPlaceURL());
 }
 
 void saveInPlace(const KivControlHelper& helper, const InPlaceRecord& record) {
     helper.ensureDirectories();
-    atomicWrite(record, helper.paths().inPlaceURL, kRecordMode);
+    atomicWrite(record, helper.paths().inPlaceURL(), kRecordMode);
 }
 
 void removeInPlace(const KivControlHelper& helper) {
     std::error_code ignored;
-    fs::remove(helper.paths().inPlaceURL, ignored);
+    fs::remove(helper.paths().inPlaceURL(), ignored);
 }
 
 fs::path canonicalInPlacePlist(const KivControlHelper& helper) {
-    const fs::path& canonical = helper.paths().plistURL;
+    const fs::path& canonical = helper.paths().plistURL();
     const auto record = loadInPlace(helper);
     const fs::path recorded = record ? fs::path(record->plistPath) : canonical;
     if (recorded.empty() || standardised(recorded) != standardised(canonical)) {

@@ -89,7 +89,7 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
     std::optional<std::string> workDirectory = validatedWorkDirectory(workDirectoryOption);
     if (!workDirectory) workDirectory = configuredWorkDirectory(helper);
     PreparedInstall prepared;
-    prepared.inPlaceBytes = readBoundedRegularFile(helper.paths().inPlaceURL, maximumStateFileBytes);
+    prepared.inPlaceBytes = readBoundedRegularFile(helper.paths().inPlaceURL(), maximumStateFileBytes);
     if (loadTransaction(helper)) throw HelperError("A previous update needs repair before another install can begin.");
     prepared.snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(prepared.snapshot, kOwnershipForInstall);
@@ -167,7 +167,7 @@ void switchToCandidate(KivControlHelper& helper, const PreparedInstall& prepared
     const std::string restored = restoreAfterFailedSwitch(helper, prepared.transaction);
     if (prepared.inPlaceBytes) {
         try {
-            atomicWriteData(*prepared.inPlaceBytes, helper.paths().inPlaceURL, kInPlaceRecordMode);
+            atomicWriteData(*prepared.inPlaceBytes, helper.paths().inPlaceURL(), kInPlaceRecordMode);
         } catch (const std::exception&) {
             // The restored server runs either way; only in-place management must be chosen again.
         }

@@ -132,7 +132,7 @@ GenerationRecord stageGeneration(const KivControlHelper& helper, const std::stri
     const auto tools = findNodeTools(helper, "npm not found", "Node.js not found");
     helper.ensureDirectories();
     const std::string stagingName = randomUUID();
-    const fs::path staging = helper.paths().stagingRoot / stagingName;
+    const fs::path staging = helper.paths().stagingRoot() / stagingName;
     helper.ensurePrivateDirectory(staging);
 
     helper.progress("Downloading server " + version + "…");
@@ -150,6 +150,6 @@ GenerationRecord stageGeneration(const KivControlHelper& helper, const std::stri
     helper.progress("Verifying staged package…");
     const GenerationRecord staged = verifyGeneration(helper, staging, version, integrity);
     const fs::path target =
-        helper.paths().generations / generationFolderName(version, staged.launcherSHA256, stagingName);
+        helper.paths().generations() / generationFolderName(version, staged.launcherSHA256, stagingName);
     return placeGeneration(helper, staging, target, version, integrity);
 }

@@ -77,8 +77,8 @@ PropertyListDictionary serverLaunchAgent(const KivControlHelper& helper, const R
         {"KeepAlive", {PropertyListDictionary{{"SuccessfulExit", {false}}}}},
         {"ThrottleInterval", {serverThrottleSeconds}},
         {"ProcessType", text("Interactive")},
-        {"StandardOutPath", text(paths.serverLog.string())},
-        {"StandardErrorPath", text(paths.serverErrorLog.string())},
+        {"StandardOutPath", text(paths.serverLog().string())},
+        {"StandardErrorPath", text(paths.serverErrorLog().string())},
     };
 }
 
@@ -98,12 +98,12 @@ PropertyListDictionary recoveryLaunchAgent(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
     return {
         {"Label", text(KivControlHelper::recoveryLabel)},
-        {"ProgramArguments", {textArray({paths.stableHelper.string(), recoveryCommand})}},
+        {"ProgramArguments", {textArray({paths.stableHelper().string(), recoveryCommand})}},
         {"RunAtLoad", {true}},
         {"StartInterval", {recoveryIntervalSeconds}},
         {"ProcessType", text("Background")},
-        {"StandardOutPath", text(paths.helperLog.string())},
-        {"StandardErrorPath", text(paths.helperLog.string())},
+        {"StandardOutPath", text(paths.helperLog().string())},
+        {"StandardErrorPath", text(paths.helperLog().string())},
         {"EnvironmentVariables", {recoveryEnvironment(helper)}},
     };
 }
@@ -116,11 +116,11 @@ void writeLaunchAgent(const KivControlHelper& helper, const RuntimeManifest& man
     // Without certificates the server still serves plain HTTP, so their absence never stops it.
     provisionCerts(helper, generation.path);
     const PropertyListDictionary agent = serverLaunchAgent(helper, layout, node, launchEnvironment(helper, manifest));
-    commitPropertyList(agent, helper.paths().plistURL);
+    commitPropertyList(agent, helper.paths().plistURL());
 }
 
 bool writeRecoveryLaunchAgent(const KivControlHelper& helper) {
-    const fs::path& target = helper.paths().recoveryPlistURL;
+    const fs::path& target = helper.paths().recoveryPlistURL();
     const std::string bytes = serializedPropertyList(recoveryLaunchAgent(helper));
     if (readBoundedRegularFile(target, maximumStateFileBytes) == bytes) return false;
     atomicWriteData(bytes, target, launchAgentMode);
@@ -130,17 +130,17 @@ bool writeRecoveryLaunchAgent(const KivControlHelper& helper) {
 bool recoveryLaunchAgentValid(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
     std::error_code error;
-    if (!fs::exists(paths.stableHelper, error)) return false;
-    auto agent = readPropertyListDictionary(paths.recoveryPlistURL);
+    if (!fs::exists(paths.stableHelper(), error)) return false;
+    auto agent = readPropertyListDictionary(paths.recoveryPlistURL());
     return agent && entryEquals(*agent, "Label", std::string(KivControlHelper::recoveryLabel)) &&
-           entryEquals(*agent, "ProgramArguments", textArray({paths.stableHelper.string(), recoveryCommand})) &&
+           entryEquals(*agent, "ProgramArguments", textArray({paths.stableHelper().string(), recoveryCommand})) &&
            entryEquals(*agent, "RunAtLoad", true) && entryEquals(*agent, "StartInterval", recoveryIntervalSeconds);
 }
 
 std::optional<std::string> launchAgentPlistBytes(const KivControlHelper& helper) {
-    return readBoundedRegularFile(helper.paths().plistURL, maximumStateFileBytes);
+    return readBoundedRegularFile(helper.paths().plistURL(), maximumStateFileBytes);
 }
 
 void restoreLaunchAgentPlist(const KivControlHelper& helper, const std::string& bytes) {
-    atomicWriteData(bytes, helper.paths().plistURL, launchAgentMode);
+    atomicWriteData(bytes, helper.paths().plistURL(), launchAgentMode);
 }

@@ -15,7 +15,7 @@ void loadService(const KivControlHelper& helper, bool forceRestart) {
     if (serviceLoaded(helper)) {
         kickstartService(helper, serviceTarget(helper), forceRestart, "launchd could not start Kiv: ");
     } else {
-        bootstrapService(helper, helper.paths().plistURL, "launchd could not install Kiv: ");
+        bootstrapService(helper, helper.paths().plistURL(), "launchd could not install Kiv: ");
     }
 }
 
@@ -44,12 +44,12 @@ void installRecoveryLaunchAgent(const KivControlHelper& helper) {
         if (!changed && !startupEntryNeedsWriting(helper)) return;
         bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
     }
-    bootstrapService(helper, helper.paths().recoveryPlistURL, kRecoveryInstallFailure);
+    bootstrapService(helper, helper.paths().recoveryPlistURL(), kRecoveryInstallFailure);
 }
 
 void loadRecoveryAgentWaitingForLogin(const KivControlHelper& helper) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(helper.paths().recoveryPlistURL, error)) return;
+    if (!std::filesystem::is_regular_file(helper.paths().recoveryPlistURL(), error)) return;
     if (recoveryServiceLoaded(helper) || recoveryServiceDisabled(helper)) return;
-    bootstrapService(helper, helper.paths().recoveryPlistURL, kRecoveryInstallFailure);
+    bootstrapService(helper, helper.paths().recoveryPlistURL(), kRecoveryInstallFailure);
 }

@@ -118,10 +118,10 @@ void installStableHelper(const KivControlHelper& helper) {
 
 void installStableHelper(const KivControlHelper& helper, const fs::path& runningExecutable) {
     const fs::path source = fs::absolute(runningExecutable).lexically_normal();
-    const fs::path& stableBin = helper.paths().stableBin;
+    const fs::path& stableBin = helper.paths().stableBin();
     // Companions first, so that a new stable helper never starts beside a missing or older one.
     for (const auto& program : helperCompanionPrograms()) {
         installCopy(source.parent_path() / program, stableBin / program);
     }
-    installCopy(source, helper.paths().stableHelper);
+    installCopy(source, helper.paths().stableHelper());
 }

@@ -12,7 +12,7 @@
 
 bool serverAgentFileMissing(const KivControlHelper& helper) {
     std::error_code unreadable;
-    return !std::filesystem::exists(std::filesystem::symlink_status(helper.paths().plistURL, unreadable));
+    return !std::filesystem::exists(std::filesystem::symlink_status(helper.paths().plistURL(), unreadable));
 }
 
 bool serverAgentFileUnreadable(const KivControlHelper& helper) {

@@ -48,7 +48,7 @@ void switchTo(KivControlHelper& helper, const RuntimeManifest& candidate, const 
 
 void rollback(KivControlHelper& helper) {
     const RuntimeManifest active = requireInstalledManifest(helper);
-    const std::vector<GenerationRecord> retained = rollbackCandidates(active, helper.paths().generations);
+    const std::vector<GenerationRecord> retained = rollbackCandidates(active, helper.paths().generations());
     if (retained.empty()) throw HelperError("No retained server generation is available.");
     requireVideoUploadDowngradeSafe(helper, retained.front().version);
 

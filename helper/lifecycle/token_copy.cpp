@@ -53,7 +53,7 @@ void copyPairingToken(const KivControlHelper& helper) {
     if (currentRuntimeState(helper) != RuntimeState::managedHealthy) {
         throw HelperError("Pairing is available only after the managed server is fully verified.");
     }
-    helper.ensurePrivateDirectory(helper.paths().stableBin);
+    helper.ensurePrivateDirectory(helper.paths().stableBin());
     installStableHelper(helper);
     helper.emit(true, "Pairing token copied for 60 seconds", copyTokenToPasteboard(helper));
 }
@@ -66,11 +66,11 @@ nlohmann::json copyTokenToPasteboard(const KivControlHelper& helper) {
     const ClipboardReceipt receipt{.digest = tokenDigest(token),
                                    .expiresAt = timestamps::secondsSince2001(expiry),
                                    .launchdLabel = newClipboardExpiryLabel()};
-    helper.ensurePrivateDirectory(helper.paths().support);
+    helper.ensurePrivateDirectory(helper.paths().support());
     saveClipboardReceipt(helper, receipt);
     writePasteboard(helper, token);
 
-    Arguments submission{"submit", "-l", receipt.launchdLabel, "--", helper.paths().stableHelper.string()};
+    Arguments submission{"submit", "-l", receipt.launchdLabel, "--", helper.paths().stableHelper().string()};
     const Arguments expiryArguments = clipboardExpiryArguments(receipt);
     submission.insert(submission.end(), expiryArguments.begin(), expiryArguments.end());
     if (launchctl(helper, submission).code != 0) {

@@ -12,7 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kNothingDeleted = " Session files were not deleted.";
+constexpr const char* kNothingDeleted = " Session files were not deleted.";
 
 std::string requiredCaptureSession(const CommandArguments& args) {
     const std::string session = trimWhitespaceAndNewlines(args.option("--session").value_or(""));
@@ -91,7 +91,7 @@ CaptureOutcome orphanRecoverOutcome(const CaptureCallResult& result) {
     if (captureAlreadySaved(result)) return {true, "Already saved"};
     switch (result.status) {
         case 409: return {false, "Recovery already in progress for this capture."};
-        case 404: return {false, "No quarantined audio for this capture." + kNothingDeleted};
+        case 404: return {false, std::string("No quarantined audio for this capture.") + kNothingDeleted};
         case 503:
             return {
                 false,
@@ -108,7 +108,7 @@ CaptureOutcome strandedSaveOutcome(const CaptureCallResult& result) {
         case 409: return {false, "Save already in progress for this capture."};
         case 404:
             return {false,
-                    captureAnswerText(result, "error").value_or("No transcript for this capture." + kNothingDeleted)};
+                    captureAnswerText(result, "error").value_or(std::string("No transcript for this capture.") + kNothingDeleted)};
         default: return {false, captureFailureSentence(result, "Save failed (" + std::to_string(result.status) + ")")};
     }
 }

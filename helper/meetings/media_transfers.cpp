@@ -30,8 +30,8 @@ bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.
 }  // namespace
 
 void pruneMediaTransfers(const KivControlHelper& helper, std::chrono::system_clock::time_point now) {
-    const fs::path& folder = helper.paths().mediaTransferRoot;
-    helper.ensurePrivateDirectory(helper.paths().controlCache);
+    const fs::path& folder = helper.paths().mediaTransferRoot();
+    helper.ensurePrivateDirectory(helper.paths().controlCache());
     helper.ensurePrivateDirectory(folder);
     const auto cutOff = now - mediaTransferMaximumAge;
 
@@ -53,7 +53,7 @@ void pruneMediaTransfers(const KivControlHelper& helper, std::chrono::system_clo
 }
 
 fs::path writeMediaTransfer(const KivControlHelper& helper, std::string_view bytes, std::string_view extension) {
-    const fs::path target = helper.paths().mediaTransferRoot / (randomUUID() + "." + std::string(extension));
+    const fs::path target = helper.paths().mediaTransferRoot() / (randomUUID() + "." + std::string(extension));
     atomicWriteData(bytes, target, 0600);
     return target;
 }

@@ -9,12 +9,12 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sessions/rows/session_time_texts.h"
+#include "text/fixed_words.h"
 
 // Seconds without a new chunk after which a capture no longer counts as reaching this machine.
 inline constexpr double meetingAudioSilenceAlertSeconds = 60;
@@ -29,7 +29,7 @@ inline constexpr double meetingAudioForgetSeconds = 1800;
 // Bytes read from the end of the diagnostics logs in all: the log is never read whole.
 inline constexpr std::int64_t meetingAudioDiagTailBytes = 2'097'152;
 // Phone audio states that count as capturing.
-inline const std::set<std::string> meetingAudioCapturingStates{"recording_continuous", "recording"};
+inline constexpr FixedWords meetingAudioCapturingStates{"recording_continuous", "recording"};
 
 struct MeetingAudioLiveSession {
     std::string sessionId;

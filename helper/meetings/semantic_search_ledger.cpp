@@ -25,7 +25,7 @@ std::int64_t semanticLedgerCount(const nlohmann::json& ledger, std::string_view 
 }  // namespace
 
 std::filesystem::path semanticLedgerURL(const KivControlHelper& helper) {
-    return helper.paths().support / "semantic-search-ledger.json";
+    return helper.paths().support() / "semantic-search-ledger.json";
 }
 
 SemanticLedger semanticLedger(const KivControlHelper& helper) {
@@ -38,15 +38,15 @@ SemanticLedger semanticLedger(const KivControlHelper& helper) {
 void writeSemanticLedger(const KivControlHelper& helper, const SemanticLedger& ledger) {
     const nlohmann::json record{{"day", ledger.day}, {"used", ledger.used}, {"failures", ledger.failures}};
     try {
-        helper.ensurePrivateDirectory(helper.paths().support);
+        helper.ensurePrivateDirectory(helper.paths().support());
         atomicWriteData(json_text::compact(record), semanticLedgerURL(helper), semanticLedgerFileMode);
     } catch (const std::exception&) {
     }
 }
 
 SemanticLedgerLock::SemanticLedgerLock(const KivControlHelper& helper) {
-    helper.ensurePrivateDirectory(helper.paths().support);
-    const std::filesystem::path lockFile = helper.paths().support / "semantic-search-ledger.lock";
+    helper.ensurePrivateDirectory(helper.paths().support());
+    const std::filesystem::path lockFile = helper.paths().support() / "semantic-search-ledger.lock";
     // O_CLOEXEC keeps the lock out of the tool: a claude process left behind must not hold it.
     descriptor_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, semanticLedgerFileMode);
     if (descriptor_ < 0) throw HelperError("Could not open the search by meaning lock.");

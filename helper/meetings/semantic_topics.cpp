@@ -34,7 +34,7 @@ std::map<std::string, std::string> loadSemanticTopics(const std::filesystem::pat
 
 void saveSemanticTopics(const KivControlHelper& helper, const std::map<std::string, std::string>& summaries) {
     try {
-        helper.ensurePrivateDirectory(helper.paths().support);
+        helper.ensurePrivateDirectory(helper.paths().support());
         atomicWriteData(json_text::compact(nlohmann::json(summaries)), semanticTopicsURL(helper),
                         semanticTopicsFileMode);
     } catch (const std::exception&) {
@@ -44,7 +44,7 @@ void saveSemanticTopics(const KivControlHelper& helper, const std::map<std::stri
 }  // namespace
 
 std::filesystem::path semanticTopicsURL(const KivControlHelper& helper) {
-    return helper.paths().support / "semantic-topics-v2.json";
+    return helper.paths().support() / "semantic-topics-v2.json";
 }
 
 std::optional<nlohmann::json> semanticDayChats(const KivControlHelper& helper, const std::string& date,

@@ -19,24 +19,29 @@ std::optional<std::string> nonEmptyVariable(const PropertyListDictionary& agent,
     return found->second;
 }
 
-}  // namespace
-
-std::optional<std::string> legacyAppDir(const KivControlHelper& helper) {
-    const auto agent = launchAgentPropertyList(helper);
-    if (!agent) return std::nullopt;
-    if (auto folder = nonEmptyVariable(*agent, "KIV_GLASSES_APP_DIR")) return folder;
-    const auto workingDirectory = agent->find("WorkingDirectory");
-    if (workingDirectory != agent->end()) {
+std::optional<std::string> appDirOf(const PropertyListDictionary& agent) {
+    if (auto folder = nonEmptyVariable(agent, "KIV_GLASSES_APP_DIR")) return folder;
+    const auto workingDirectory = agent.find("WorkingDirectory");
+    if (workingDirectory != agent.end()) {
         if (const std::string* text = workingDirectory->second.string(); text && !text->empty()) return *text;
     }
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> legacyAppDir(const KivControlHelper& helper) {
+    const auto agent = launchAgentPropertyList(helper);
+    if (!agent) return std::nullopt;
+    return appDirOf(*agent);
+}
+
+// The launch agent is read once for both of its answers.
 std::optional<std::string> legacyApiToken(const KivControlHelper& helper) {
-    if (const auto agent = launchAgentPropertyList(helper)) {
-        if (auto token = nonEmptyVariable(*agent, "KIV_API_TOKEN")) return token;
-    }
-    const auto folder = legacyAppDir(helper);
+    const auto agent = launchAgentPropertyList(helper);
+    if (!agent) return std::nullopt;
+    if (auto token = nonEmptyVariable(*agent, "KIV_API_TOKEN")) return token;
+    const auto folder = appDirOf(*agent);
     if (!folder) return std::nullopt;
     return readEnvToken(std::filesystem::path(*folder) / ".env");
 }

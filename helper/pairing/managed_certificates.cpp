@@ -83,16 +83,16 @@ std::optional<CertificatePair> legacyPair(const KivControlHelper& helper) {
 
 }  // namespace
 
-fs::path managedCert(const KivControlHelper& helper) { return helper.paths().certsDir / certificateName; }
+fs::path managedCert(const KivControlHelper& helper) { return helper.paths().certsDir() / certificateName; }
 
-fs::path managedKey(const KivControlHelper& helper) { return helper.paths().certsDir / keyName; }
+fs::path managedKey(const KivControlHelper& helper) { return helper.paths().certsDir() / keyName; }
 
-bool haveManagedCerts(const KivControlHelper& helper) { return wholePairIn(helper.paths().certsDir).has_value(); }
+bool haveManagedCerts(const KivControlHelper& helper) { return wholePairIn(helper.paths().certsDir()).has_value(); }
 
 bool ensureManagedCerts(const KivControlHelper& helper) {
     if (haveManagedCerts(helper)) return true;
     try {
-        helper.ensurePrivateDirectory(helper.paths().certsDir);
+        helper.ensurePrivateDirectory(helper.paths().certsDir());
     } catch (const std::exception&) {
         return false;
     }
@@ -146,7 +146,7 @@ bool generateSelfSignedCerts(const KivControlHelper& helper) {
 }
 
 bool provisionCerts(const KivControlHelper& helper, const fs::path& generation) {
-    const auto pair = wholePairIn(helper.paths().certsDir);
+    const auto pair = wholePairIn(helper.paths().certsDir());
     if (!pair) return false;
     const fs::path target = packageRoot(generation) / "server/certs";
     try {

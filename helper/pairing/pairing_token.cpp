@@ -31,9 +31,9 @@ bool nothingAt(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string readToken(const KivControlHelper& helper) {
-    const auto& file = helper.paths().envURL;
-    if (nothingAt(file)) throw HelperError(noTokenMessage);
+std::optional<std::string> configuredToken(const KivControlHelper& helper) {
+    const auto& file = helper.paths().envURL();
+    if (nothingAt(file)) return std::nullopt;
     helper.validatePrivateRegularFile(file);
     const std::string text = readEnvFileText(helper, file);
     for (const std::string& line : envFileLines(text)) {
@@ -47,6 +47,11 @@ std::string readToken(const KivControlHelper& helper) {
         }
         return token;
     }
+    return std::nullopt;
+}
+
+std::string readToken(const KivControlHelper& helper) {
+    if (auto token = configuredToken(helper)) return *token;
     throw HelperError(noTokenMessage);
 }
 

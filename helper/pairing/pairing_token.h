@@ -14,6 +14,9 @@ class KivControlHelper;
 // configured." (no file, or no such line), the too-short sentence, the unsafe-path error for a
 // link or non-regular file, or the platform's error when the file cannot be read.
 std::string readToken(const KivControlHelper& helper);
+// The same token, or nothing where readToken says none is configured; throws its other errors.
+// For a caller to whom no token is an ordinary answer, not a failure.
+std::optional<std::string> configuredToken(const KivControlHelper& helper);
 
 // The lenient reader for a legacy server's ".env": the first non-empty value of a line that,
 // trimmed, begins "KIV_API_TOKEN=" or "API_TOKEN=", with quotes and spaces trimmed from it.

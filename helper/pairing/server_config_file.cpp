@@ -35,7 +35,7 @@ bool isTokenOrServerCommentLine(const std::string& line) {
 // without trailing blank lines. A missing or unreadable file has no lines; one that is a link or
 // not UTF-8 text is refused rather than overwritten, since its content is the server's.
 std::vector<std::string> linesKeptBesideToken(const KivControlHelper& helper) {
-    const fs::path& file = helper.paths().envURL;
+    const fs::path& file = helper.paths().envURL();
     if (!somethingAt(file)) return {};
     helper.validatePrivateRegularFile(file);
     std::string text;
@@ -55,7 +55,7 @@ std::vector<std::string> linesKeptBesideToken(const KivControlHelper& helper) {
 void writeEnvFile(const KivControlHelper& helper, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\n";
-    atomicWriteData(text, helper.paths().envURL, envFileMode);
+    atomicWriteData(text, helper.paths().envURL(), envFileMode);
 }
 
 }  // namespace
@@ -63,9 +63,9 @@ void writeEnvFile(const KivControlHelper& helper, const std::vector<std::string>
 bool ensureManagedToken(const KivControlHelper& helper) {
     const auto legacyToken = legacyApiToken(helper);
     if (!legacyToken) return false;
-    if (readEnvToken(helper.paths().envURL) == legacyToken) return true;
+    if (readEnvToken(helper.paths().envURL()) == legacyToken) return true;
     try {
-        helper.ensurePrivateDirectory(helper.paths().configDir);
+        helper.ensurePrivateDirectory(helper.paths().configDir());
         std::vector<std::string> lines{"KIV_API_TOKEN=" + *legacyToken};
         for (auto& line : linesKeptBesideToken(helper)) lines.push_back(std::move(line));
         writeEnvFile(helper, lines);
@@ -80,12 +80,12 @@ bool ensureManagedToken(const KivControlHelper& helper) {
 
 void ensureConfig(const KivControlHelper& helper) {
     const auto& paths = helper.paths();
-    helper.ensurePrivateDirectory(paths.configDir);
-    if (somethingAt(paths.envURL)) {
-        helper.validatePrivateRegularFile(paths.envURL);
-        if (::fchmodat(AT_FDCWD, paths.envURL.c_str(), envFileMode, AT_SYMLINK_NOFOLLOW) != 0) {
+    helper.ensurePrivateDirectory(paths.configDir());
+    if (somethingAt(paths.envURL())) {
+        helper.validatePrivateRegularFile(paths.envURL());
+        if (::fchmodat(AT_FDCWD, paths.envURL().c_str(), envFileMode, AT_SYMLINK_NOFOLLOW) != 0) {
             throw std::system_error(errno, std::generic_category(),
-                                    "Could not set permissions of " + helper.redactPath(paths.envURL.string()));
+                                    "Could not set permissions of " + helper.redactPath(paths.envURL().string()));
         }
         // Only validity matters here; the token itself stays in the file.
         readToken(helper);

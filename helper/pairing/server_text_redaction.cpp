@@ -33,11 +33,11 @@ ServerTextRedaction::ServerTextRedaction(const KivControlHelper& helper) {
         if (token && token->size() >= kShortestToken) tokens_.push_back(*token);
     };
     try {
-        keep(readToken(helper));
+        keep(configuredToken(helper));
     } catch (const std::exception&) {
-        // No managed token: nothing of it to mask.
+        // An unreadable or too short managed token: nothing of it to mask.
     }
-    keep(readEnvToken(helper.paths().envURL));
+    keep(readEnvToken(helper.paths().envURL()));
     try {
         keep(legacyApiToken(helper));
     } catch (const std::exception&) {

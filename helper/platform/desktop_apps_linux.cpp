@@ -22,14 +22,18 @@ struct LinuxDesktopApp {
     const char* windowClass;
 };
 
-// The desktop entries the Linux packages of these apps install.
-const std::array<LinuxDesktopApp, 4> kLinuxDesktopApps{{
-    {"/Applications/Cursor.app", {"cursor.desktop", "co.anysphere.cursor.desktop"}, "Cursor"},
-    {"/Applications/Codex.app", {"codex.desktop", "com.openai.codex.desktop"}, "Codex"},
-    {"/Applications/ChatGPT.app", {"chatgpt.desktop", "com.openai.chatgpt.desktop"}, "ChatGPT"},
-    {"/Applications/Claude.app", {"claude-desktop.desktop", "claude.desktop", "com.anthropic.claude.desktop"},
-     "Claude"},
-}};
+// The desktop entries the Linux packages of these apps install; built at the first question, not
+// at the start of every helper run.
+const std::array<LinuxDesktopApp, 4>& linuxDesktopApps() {
+    static const std::array<LinuxDesktopApp, 4> apps{{
+        {"/Applications/Cursor.app", {"cursor.desktop", "co.anysphere.cursor.desktop"}, "Cursor"},
+        {"/Applications/Codex.app", {"codex.desktop", "com.openai.codex.desktop"}, "Codex"},
+        {"/Applications/ChatGPT.app", {"chatgpt.desktop", "com.openai.chatgpt.desktop"}, "ChatGPT"},
+        {"/Applications/Claude.app", {"claude-desktop.desktop", "claude.desktop", "com.anthropic.claude.desktop"},
+         "Claude"},
+    }};
+    return apps;
+}
 
 // Desktop entries are a few KiB; anything larger is not one.
 constexpr std::size_t kMaximumEntryBytes = 64 * 1024;
@@ -121,7 +125,7 @@ std::optional<std::filesystem::path> resolvedProgram(const std::string& program,
 std::optional<InstalledDesktopApp> installedDesktopApp(const DesktopAppCandidate& candidate,
                                                        const std::filesystem::path& home,
                                                        const Environment& environment) {
-    for (const LinuxDesktopApp& app : kLinuxDesktopApps) {
+    for (const LinuxDesktopApp& app : linuxDesktopApps()) {
         if (candidate.bundlePath != app.bundlePath) continue;
         for (const std::filesystem::path& folder : applicationFolders(home, environment)) {
             for (const std::string& name : app.entryNames) {

@@ -140,7 +140,7 @@ private:
 
     OwnedDescriptor openLogForChild() {
         helper_.ensureDirectories();
-        return openHelperLog(helper_.paths().helperLog);
+        return openHelperLog(helper_.paths().helperLog());
     }
 
     // Waits up to `milliseconds` for output to read or room in the input pipe, then moves one chunk

@@ -9,7 +9,7 @@
 
 std::optional<PropertyListDictionary> launchAgentPropertyList(const KivControlHelper& helper) {
     try {
-        auto bytes = readBoundedRegularFile(helper.paths().plistURL, maximumStateFileBytes);
+        auto bytes = readBoundedRegularFile(helper.paths().plistURL(), maximumStateFileBytes);
         if (!bytes) return std::nullopt;
         auto value = parsePropertyList(*bytes);
         if (!value || !value->dictionary()) return std::nullopt;

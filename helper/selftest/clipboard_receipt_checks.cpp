@@ -19,7 +19,7 @@ void clipboardReceiptChecks(SelfTestRun& run) {
     const KivControlHelper& helper = run.helper();
 
     std::error_code ignored;
-    std::filesystem::remove(helper.paths().plistURL, ignored);
+    std::filesystem::remove(helper.paths().plistURL(), ignored);
     const std::string digest = selfTestSecretDigest();
     const ClipboardReceipt expired{
         .digest = digest,

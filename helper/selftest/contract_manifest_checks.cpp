@@ -13,19 +13,23 @@ namespace {
 
 nlohmann::json contractPayload(int version) { return {{"managed", true}, {"contractVersion", version}}; }
 
-// Seven allow-listed keys and the pairing token, which must never be carried into a new generation.
-const std::map<std::string, std::string> kContractCarriedEnvironment{
-    {"KIV_HARNESS", "codex"},
-    {"KIV_EXTRA_TOOLS", "mcp__calendar__*"},
-    {"KIV_WHISPER_MEETING_PREVIEW", "1"},
-    {"KIV_THREAD_ATTACH_ENABLED", "1"},
-    {"KIV_BATCH_HQ_METAL", "1"},
-    {"KIV_BATCH_HQ_FORCE_CPU", "0"},
-    {"KIV_MEETING_AUDIO_ADAPTIVE_PLAYBACK", "1"},
-};
+// Seven allow-listed keys, which a new generation carries; the fixture adds the pairing token, which
+// it must never carry. Built when the self-test runs, not at the start of every helper run.
+const std::map<std::string, std::string>& contractCarriedEnvironment() {
+    static const std::map<std::string, std::string> environment{
+        {"KIV_HARNESS", "codex"},
+        {"KIV_EXTRA_TOOLS", "mcp__calendar__*"},
+        {"KIV_WHISPER_MEETING_PREVIEW", "1"},
+        {"KIV_THREAD_ATTACH_ENABLED", "1"},
+        {"KIV_BATCH_HQ_METAL", "1"},
+        {"KIV_BATCH_HQ_FORCE_CPU", "0"},
+        {"KIV_MEETING_AUDIO_ADAPTIVE_PLAYBACK", "1"},
+    };
+    return environment;
+}
 
 RuntimeManifest contractFixtureManifest(const std::filesystem::path& home) {
-    std::map<std::string, std::string> environment = kContractCarriedEnvironment;
+    std::map<std::string, std::string> environment = contractCarriedEnvironment();
     environment["KIV_API_TOKEN"] = "not-carried-over";
     return RuntimeManifest{
         .version = "6.13.0",
@@ -73,7 +77,7 @@ void contractManifestAndProviderEnvironmentChecks(SelfTestRun& run) {
     const std::map<std::string, std::string> captured = captureProviderEnvironment(run.helper(), manifest);
     run.expect(
         [&] {
-            for (const auto& [key, value] : kContractCarriedEnvironment) {
+            for (const auto& [key, value] : contractCarriedEnvironment()) {
                 const auto entry = captured.find(key);
                 if (entry == captured.end() || entry->second != value) return false;
             }

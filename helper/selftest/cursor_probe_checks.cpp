@@ -45,7 +45,7 @@ void cursorProbeChecks(SelfTestRun& run) {
                "cursor about without email line \u2192 sign-in");
 
     saveCursorProbeCache(helper, "connected", std::string(kCursorTestVersion));
-    const std::optional<std::string> cache = selfTestReadFile(helper.paths().cursorProbeCacheURL);
+    const std::optional<std::string> cache = selfTestReadFile(helper.paths().cursorProbeCacheURL());
     if (!cache || !unicode_text::isValidUTF8(*cache)) throw HelperError("self-test failed: cursor cache write");
     run.expect([&] { return cache->find('@') == std::string::npos; }, "cursor cache file must not contain email");
 

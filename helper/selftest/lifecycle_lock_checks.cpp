@@ -37,8 +37,8 @@ private:
 
 void lifecycleLockChecks(SelfTestRun& run) {
     const KivControlHelper& helper = run.helper();
-    const std::filesystem::path lockFile = helper.paths().mutationLockURL;
-    const std::filesystem::path marker = helper.paths().runtimeRoot / "lock-holder-crashed";
+    const std::filesystem::path lockFile = helper.paths().mutationLockURL();
+    const std::filesystem::path marker = helper.paths().runtimeRoot() / "lock-holder-crashed";
 
     bool contended = false;
     withMutationLock(helper, [&] {

@@ -16,8 +16,8 @@
 namespace {
 
 void writePairingTokenLine(const KivControlHelper& helper, const std::string& token) {
-    SelfTestRun::makeDir(helper.paths().envURL.parent_path());
-    atomicWriteData("KIV_API_TOKEN=" + token + "\n", helper.paths().envURL, 0600);
+    SelfTestRun::makeDir(helper.paths().envURL().parent_path());
+    atomicWriteData("KIV_API_TOKEN=" + token + "\n", helper.paths().envURL(), 0600);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void pairingTokenAndEmailRedactionChecks(SelfTestRun& run) {
     }
     {
         const std::string message = "recent-messages fail-closed when token missing";
-        std::filesystem::remove(helper.paths().envURL);
+        std::filesystem::remove(helper.paths().envURL());
         bool refused = false;
         if (const auto refusal = errorTextOf([&] { return readToken(helper); })) {
             const std::string folded = unicode_text::lowercased(*refusal);

@@ -37,7 +37,7 @@ void selfTest(KivControlHelper& helper) {
 void selfTestLockCrash(KivControlHelper& helper) {
     requireIsolatedTestHome(helper);
     withMutationLock(helper, [&] {
-        atomicWriteData("locked\n", helper.paths().runtimeRoot / "lock-holder-crashed", 0600);
+        atomicWriteData("locked\n", helper.paths().runtimeRoot() / "lock-holder-crashed", 0600);
         // Dies here, before the lock's release: the kernel must drop the lock with the process.
         kill(getpid(), SIGKILL);
     });

@@ -59,7 +59,7 @@ void sessionIndexDropAndListCacheChecks(SelfTestRun& run) {
         run.expect([&] { return cacheCheckDroppedCountIs(dropped, "oversized", 1); }, message);
     }
 
-    const auto cacheFile = helper.paths().support / sessionListCacheName;
+    const auto cacheFile = helper.paths().support() / sessionListCacheName;
     helper.ensureDirectories();
     const SessionRow cachedRow = {{"id", "cached-1"},
                                   {"provider", "cursor"},

@@ -46,8 +46,8 @@ void whisperAndInPlaceStateChecks(SelfTestRun& run) {
                "batch-only Whisper does not falsely block persistent-server readiness");
 
     // From here the helper treats the server as adopted in place, until the workspace checks remove it.
-    const InPlaceRecord record{.plistPath = helper.paths().plistURL.string(), .adoptedAt = "test"};
-    atomicWrite(record, helper.paths().inPlaceURL, 0600);
+    const InPlaceRecord record{.plistPath = helper.paths().plistURL().string(), .adoptedAt = "test"};
+    atomicWrite(record, helper.paths().inPlaceURL(), 0600);
     const OwnershipSnapshot snapshot{.serviceLoaded = true,
                                      .servicePID = 42,
                                      .listeners = {{kServerHTTPPort, {42}}, {kServerHTTPSPort, {}}},

@@ -52,7 +52,7 @@ void inPlaceWorkspaceChecks(SelfTestRun& run) {
     const std::filesystem::path home = helper.home();
 
     std::error_code ignored;
-    std::filesystem::remove(helper.paths().inPlaceURL, ignored);
+    std::filesystem::remove(helper.paths().inPlaceURL(), ignored);
     const std::filesystem::path workspace = home / "selected-workspace";
     std::filesystem::create_directories(workspace);
     selfTestWriteFile(workspace / "AGENTS.md", "# selected\n");
@@ -60,7 +60,7 @@ void inPlaceWorkspaceChecks(SelfTestRun& run) {
     const PropertyListDictionary legacy = workspaceLegacyServer(home);
     const std::optional<std::string> legacyBytes = serializePropertyList({legacy}, PropertyListFormat::xml);
     if (!legacyBytes) throw HelperError("Could not write the legacy server property list.");
-    atomicWriteData(*legacyBytes, helper.paths().plistURL, 0600);
+    atomicWriteData(*legacyBytes, helper.paths().plistURL(), 0600);
 
     const std::string candidateData = inPlaceCandidatePlist(helper, workspace.string());
     const std::optional<PropertyListValue> parsed = parsePropertyList(candidateData);
@@ -90,7 +90,7 @@ void inPlaceWorkspaceChecks(SelfTestRun& run) {
         },
         "workspace selection preserves server app directory");
 
-    atomicWriteData(candidateData, helper.paths().plistURL, 0600);
+    atomicWriteData(candidateData, helper.paths().plistURL(), 0600);
     run.expect([&] { return configuredWorkDirectory(helper) == workspace.string(); },
                "status reads and validates the selected LaunchAgent workspace");
 }

@@ -251,14 +251,14 @@ void recordProofSummary(const KivControlHelper& helper, const std::vector<std::s
                                  {"line", proofSummaryLine(proved, skipped)},
                                  {"proved", proved},
                                  {"skipped", skipped}};
-        atomicWriteData(jsonBody(record), helper.paths().lastProofURL, 0600);
+        atomicWriteData(jsonBody(record), helper.paths().lastProofURL(), 0600);
     } catch (const std::exception&) {
         // The record only informs the status report; the proof's verdict never depends on it.
     }
 }
 
 std::optional<std::string> lastProofSummaryLine(const KivControlHelper& helper) {
-    auto record = readJSONFile(helper.paths().lastProofURL);
+    auto record = readJSONFile(helper.paths().lastProofURL());
     if (!record || !record->is_object()) return std::nullopt;
     auto line = record->find("line");
     if (line == record->end() || !line->is_string()) return std::nullopt;

@@ -53,7 +53,7 @@ ContextRootResolution contextRootResolution(const KivControlHelper& helper, cons
     // The scripts folder sits in "operations/scripts", so its parent is the operations folder.
     if (auto scripts = pathOf(environment, "KIV_SCRIPTS_DIR")) appendOnce(resolution.candidates, scripts->parent_path());
     auto dataHome = pathOf(environment, "KIV_DATA_DIR");
-    appendOnce(resolution.candidates, dataHome ? *dataHome : standardizedPath(helper.paths().configDir.string()));
+    appendOnce(resolution.candidates, dataHome ? *dataHome : standardizedPath(helper.paths().configDir().string()));
 
     auto holding = std::find_if(resolution.candidates.begin(), resolution.candidates.end(),
                                 [](const std::string& candidate) { return holdsContextFiles(candidate); });

@@ -8,5 +8,5 @@ std::filesystem::path glassesDataDir(const KivControlHelper& helper) {
     if (loaded && !loaded->empty() && std::filesystem::path(*loaded).is_absolute()) {
         return std::filesystem::path(*loaded);
     }
-    return helper.paths().configDir / "data";
+    return helper.paths().configDir() / "data";
 }

@@ -14,8 +14,8 @@
 
 void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_view change, std::uintmax_t blocks) {
     const HelperPaths& paths = helper.paths();
-    const std::array<std::filesystem::path, 3> folders{paths.runtimeRoot, paths.configDir,
-                                                       paths.plistURL.parent_path()};
+    const std::array<std::filesystem::path, 3> folders{paths.runtimeRoot(), paths.configDir(),
+                                                       paths.plistURL().parent_path()};
     for (const auto& folder : folders) {
         if (!hasRoomForFiles(folder, blocks)) refuseForWantOfRoom(helper, change);
     }
@@ -27,7 +27,7 @@ void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change
 }
 
 bool serversFolderLacksRoom(const KivControlHelper& helper) {
-    return !hasRoomForFiles(helper.paths().configDir, kRoomToCommitAnOperation);
+    return !hasRoomForFiles(helper.paths().configDir(), kRoomToCommitAnOperation);
 }
 
 ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,

@@ -31,7 +31,7 @@ const char* kLockTaken =
     "helper exits.";
 
 std::filesystem::path askedFilePath(const KivControlHelper& helper) {
-    return helper.paths().mutationLockURL.string() + ".asked";
+    return helper.paths().mutationLockURL().string() + ".asked";
 }
 
 // The holder's line is a courtesy for people, so a failed write changes nothing.
@@ -113,7 +113,7 @@ MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding)
     helper.ensureDirectories();
     // O_CLOEXEC keeps the lock out of every child program: a server started during the command
     // must not go on holding it after the helper exits.
-    descriptor_ = ::open(helper.paths().mutationLockURL.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+    descriptor_ = ::open(helper.paths().mutationLockURL().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                          lockFileMode);
     if (descriptor_ < 0) throw HelperError("Could not open the lifecycle operation lock.");
     if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {

@@ -97,11 +97,11 @@ LaunchAgentKind launchAgentKind(const KivControlHelper& helper) { return launchA
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optional<PropertyListDictionary>& plist) {
     if (plist) {
         if (auto arguments = stringArray(*plist, "ProgramArguments")) {
-            return classifyProgramArguments(*arguments, helper.paths().support.string());
+            return classifyProgramArguments(*arguments, helper.paths().support().string());
         }
     }
     std::error_code error;
-    return std::filesystem::exists(helper.paths().plistURL, error) ? LaunchAgentKind::unknown
+    return std::filesystem::exists(helper.paths().plistURL(), error) ? LaunchAgentKind::unknown
                                                                    : LaunchAgentKind::absent;
 }
 

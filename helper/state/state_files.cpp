@@ -72,7 +72,7 @@ void setDamagedReceiptAside(const fs::path& file, const std::optional<Maintenanc
 }
 
 std::optional<MaintenanceLease> serversFolderReceipt(const KivControlHelper& helper) {
-    return loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL);
+    return loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL());
 }
 
 // The receipt saved into its room where the server keeps it, and the copy an earlier release kept in
@@ -87,36 +87,36 @@ void saveReceiptIntoRoom(const fs::path& receiptFile, const fs::path& runtimeFol
 // saveMaintenanceLease, for a caller that has just read the receipt in the server's folder as `there`.
 void saveReceiptOver(const KivControlHelper& helper, const MaintenanceLease& lease,
                      const std::optional<MaintenanceLease>& there) {
-    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL, there);
-    saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL);
-    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL(), there);
+    saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL());
+    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL());
 }
 
 fs::path askedOperationFile(const KivControlHelper& helper) {
-    return helper.paths().maintenanceLeaseURL.parent_path() / "maintenance-lease.asked.json";
+    return helper.paths().maintenanceLeaseURL().parent_path() / "maintenance-lease.asked.json";
 }
 
 }  // namespace
 
 std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper) {
-    return loadRecord<RuntimeManifest>(helper.paths().manifestURL);
+    return loadRecord<RuntimeManifest>(helper.paths().manifestURL());
 }
 
 void saveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest) {
-    saveStateFile(helper, manifest, helper.paths().manifestURL);
+    saveStateFile(helper, manifest, helper.paths().manifestURL());
 }
 
 ReservedDurableFile reserveMaintenanceReceipt(const KivControlHelper& helper) {
     helper.ensureDirectories();
-    return ReservedDurableFile(helper.paths().maintenanceLeaseURL, kRecordBlockBytes, stateFileMode);
+    return ReservedDurableFile(helper.paths().maintenanceLeaseURL(), kRecordBlockBytes, stateFileMode);
 }
 
 ReservedDurableFile reserveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction) {
-    return reserveStateFile(helper, transaction, helper.paths().transactionURL);
+    return reserveStateFile(helper, transaction, helper.paths().transactionURL());
 }
 
 ReservedDurableFile reserveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest) {
-    return reserveStateFile(helper, manifest, helper.paths().manifestURL);
+    return reserveStateFile(helper, manifest, helper.paths().manifestURL());
 }
 
 void saveManifest(const RuntimeManifest& manifest, ReservedDurableFile& room) { saveIntoReservation(manifest, room); }
@@ -126,7 +126,7 @@ void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile&
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room) {
-    saveReceiptIntoRoom(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL, lease, room);
+    saveReceiptIntoRoom(helper.paths().maintenanceLeaseURL(), helper.paths().runtimeFolderMaintenanceLeaseURL(), lease, room);
 }
 
 struct ReceiptSave::State {
@@ -145,7 +145,7 @@ struct ReceiptSave::State {
 };
 
 ReceiptSave::ReceiptSave(const KivControlHelper& helper, MaintenanceLease lease, ReservedDurableFile room)
-    : state_(std::make_shared<State>(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL,
+    : state_(std::make_shared<State>(helper.paths().maintenanceLeaseURL(), helper.paths().runtimeFolderMaintenanceLeaseURL(),
                                      std::move(lease), std::move(room))) {}
 
 bool ReceiptSave::operator()() const {
@@ -165,26 +165,26 @@ std::exception_ptr ReceiptSave::lastFailure() const {
 }
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper) {
-    return loadRecord<RuntimeTransaction>(helper.paths().transactionURL);
+    return loadRecord<RuntimeTransaction>(helper.paths().transactionURL());
 }
 
 void saveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction) {
-    saveStateFile(helper, transaction, helper.paths().transactionURL);
+    saveStateFile(helper, transaction, helper.paths().transactionURL());
 }
 
-void clearTransaction(const KivControlHelper& helper) { clearStateFile(helper.paths().transactionURL); }
+void clearTransaction(const KivControlHelper& helper) { clearStateFile(helper.paths().transactionURL()); }
 
 std::optional<InPlaceConfigurationTransaction> loadInPlaceConfigurationTransaction(const KivControlHelper& helper) {
-    return loadRecord<InPlaceConfigurationTransaction>(helper.paths().inPlaceConfigurationURL);
+    return loadRecord<InPlaceConfigurationTransaction>(helper.paths().inPlaceConfigurationURL());
 }
 
 void saveInPlaceConfigurationTransaction(const KivControlHelper& helper,
                                          const InPlaceConfigurationTransaction& transaction) {
-    saveStateFile(helper, transaction, helper.paths().inPlaceConfigurationURL);
+    saveStateFile(helper, transaction, helper.paths().inPlaceConfigurationURL());
 }
 
 void clearInPlaceConfigurationTransaction(const KivControlHelper& helper) {
-    clearStateFile(helper.paths().inPlaceConfigurationURL);
+    clearStateFile(helper.paths().inPlaceConfigurationURL());
 }
 
 // The receipt is kept in the server's folder; one in the runtime folder was saved there by an earlier
@@ -193,7 +193,7 @@ void clearInPlaceConfigurationTransaction(const KivControlHelper& helper) {
 // server's answer decides (`lease/ended_receipt.h`).
 std::vector<MaintenanceLease> loadMaintenanceReceipts(const KivControlHelper& helper) {
     std::vector<MaintenanceLease> receipts;
-    for (const fs::path* file : {&helper.paths().maintenanceLeaseURL, &helper.paths().runtimeFolderMaintenanceLeaseURL}) {
+    for (const fs::path* file : {&helper.paths().maintenanceLeaseURL(), &helper.paths().runtimeFolderMaintenanceLeaseURL()}) {
         if (auto receipt = loadRecord<MaintenanceLease>(*file)) receipts.push_back(std::move(*receipt));
     }
     return receipts;
@@ -212,7 +212,7 @@ void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease
 void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& receipt) {
     const auto there = serversFolderReceipt(helper);
     if (there == receipt) {
-        clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+        clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL());
         return;
     }
     try {
@@ -223,8 +223,8 @@ void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& rec
 }
 
 void clearMaintenanceLease(const KivControlHelper& helper) {
-    clearStateFile(helper.paths().maintenanceLeaseURL);
-    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+    clearStateFile(helper.paths().maintenanceLeaseURL());
+    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL());
 }
 
 std::optional<MaintenanceLease> loadAskedOperation(const KivControlHelper& helper) {
@@ -240,7 +240,7 @@ void clearAskedOperation(const KivControlHelper& helper) { clearStateFile(askedO
 void moveReceiptIntoServersFolder(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
     // The runtime folder is looked at first: it nearly never holds a receipt.
-    const auto receipt = loadRecord<MaintenanceLease>(paths.runtimeFolderMaintenanceLeaseURL);
+    const auto receipt = loadRecord<MaintenanceLease>(paths.runtimeFolderMaintenanceLeaseURL());
     if (!receipt) return;
     // Two receipts wait for the server's answer; a damaged file is no receipt, and the save sets it
     // aside.

@@ -103,7 +103,7 @@ CursorProbeResult cursorProbe(const KivControlHelper& helper, bool force) {
 }
 
 std::optional<CursorProbeCacheEntry> loadCursorProbeCache(const KivControlHelper& helper) {
-    auto json = readJSONFile(helper.paths().cursorProbeCacheURL);
+    auto json = readJSONFile(helper.paths().cursorProbeCacheURL());
     if (!json || !json->is_object()) return std::nullopt;
     auto state = json->find("state");
     auto probedAtText = json->find("probedAt");
@@ -125,7 +125,7 @@ void saveCursorProbeCache(const KivControlHelper& helper, const std::string& sta
         // A support folder that is a link to somewhere else is refused here, as the lifecycle
         // commands refuse it, and nothing is written through it.
         helper.ensureDirectories();
-        atomicWriteData(json_text::compact(entry), helper.paths().cursorProbeCacheURL, 0600);
+        atomicWriteData(json_text::compact(entry), helper.paths().cursorProbeCacheURL(), 0600);
     } catch (const std::exception&) {
         // The probe's answer stands without its cache; the next status poll probes again.
     }

@@ -99,7 +99,7 @@ DoctorCheck optionalToolCheck(const KivControlHelper& helper, const std::string&
 DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json& status,
                            const OwnershipSnapshot& snapshot) {
     std::string state = stringMember(&status, "runtimeState").value_or("unknown");
-    const std::string agent = "The server's launch agent " + helper.redactPath(helper.paths().plistURL.string());
+    const std::string agent = "The server's launch agent " + helper.redactPath(helper.paths().plistURL().string());
     // The status knows the server's job for our own while its agent file is gone: launchd runs
     // the active generation, and the file it was loaded from is missing.
     if (stringMember(&status, "launchAgentKind") == "kivControl" && serverAgentFileMissing(helper)) {

@@ -4,17 +4,17 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "status/doctor_check.h"
 #include "status/status_inputs.h"
+#include "text/fixed_words.h"
 
 class KivControlHelper;
 
 // Names a profile holds before its owner typed one; compared lower-cased and trimmed.
-inline const std::set<std::string> placeholderOwnerNames{"", "user", "me", "your name", "owner", "wearer"};
+inline constexpr FixedWords placeholderOwnerNames{"", "user", "me", "your name", "owner", "wearer"};
 
 // The context-status object with the helper's own needs-you block added when the server's
 // learning object carries no needs-you count; nothing when the result is empty.

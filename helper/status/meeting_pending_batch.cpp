@@ -94,7 +94,7 @@ nlohmann::json idleGroupWithEmptyList() {
 }  // namespace
 
 nlohmann::json meetingSyncStatusFromPendingBatch(const KivControlHelper& helper) {
-    const fs::path folder = helper.paths().configDir / "data" / "pending-batch";
+    const fs::path folder = helper.paths().configDir() / "data" / "pending-batch";
     std::error_code error;
     if (!fs::exists(folder, error)) return idleGroupWithEmptyList();
     // Every batch of one reply is judged against the same moment.

@@ -45,7 +45,7 @@ struct CachedBlock {
 };
 
 std::optional<CachedBlock> loadCache(const KivControlHelper& helper) {
-    auto json = readJSONFile(helper.paths().needsYouCacheURL);
+    auto json = readJSONFile(helper.paths().needsYouCacheURL());
     if (!json) return std::nullopt;
     const nlohmann::json* block = objectMember(&*json, "needs_you");
     if (!block) return std::nullopt;
@@ -63,7 +63,7 @@ void saveCache(const KivControlHelper& helper, const nlohmann::json& block) {
     nlohmann::json record{{"needs_you", block}, {"fetched_at", timestamps::iso8601UTC(helper.clock().now())}};
     try {
         helper.ensureDirectories();
-        atomicWriteData(json_text::compact(record), helper.paths().needsYouCacheURL, 0600);
+        atomicWriteData(json_text::compact(record), helper.paths().needsYouCacheURL(), 0600);
     } catch (const std::exception&) {
         // The fresh answer is returned all the same; the next call asks the scripts again.
     }

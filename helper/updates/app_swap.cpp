@@ -33,7 +33,7 @@ struct PendingAppUpdate {
 // is installed: a record naming a folder anywhere else is no staged update of ours.
 bool liesInUpdateFolder(const KivControlHelper& helper, const fs::path& path) {
     std::error_code error;
-    const fs::path folder = fs::weakly_canonical(helper.paths().updatesRoot, error);
+    const fs::path folder = fs::weakly_canonical(helper.paths().updatesRoot(), error);
     if (error) return false;
     const fs::path resolved = fs::weakly_canonical(path, error);
     return !error && path.is_absolute() && resolved.string().rfind(folder.string() + "/", 0) == 0;
@@ -71,7 +71,7 @@ void writeSwapRefusal(const KivControlHelper& helper, const PendingAppUpdate& pe
     record["version"] = pending.version;
     record["build"] = pending.build;
     record["at"] = appUpdateTimestamp(helper);
-    writeAppUpdateJSON(helper, record, helper.paths().updatesFailureURL);
+    writeAppUpdateJSON(helper, record, helper.paths().updatesFailureURL());
 }
 
 // A refusal already recorded: the swap's catch-all leaves its record as it is.
@@ -81,7 +81,7 @@ public:
 };
 
 void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
-    const fs::path backup = helper.paths().updatesPrevious / controlAppFolderName;
+    const fs::path backup = helper.paths().updatesPrevious() / controlAppFolderName;
     if (swapItemExists(backup)) fs::remove_all(backup);
     copyAppFolder(live, backup);
     const auto strings = bundleVersionStrings(live);
@@ -90,7 +90,7 @@ void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
                            {{"version", strings ? strings->first : ""},
                             {"build", bundleBuildNumber(live)},
                             {"backedUpAt", appUpdateTimestamp(helper)}},
-                           helper.paths().updatesPrevious / "version.json");
+                           helper.paths().updatesPrevious() / "version.json");
     } catch (const std::exception&) {
         // The backup itself is in place; its note is only for a person looking at it.
     }
@@ -214,7 +214,7 @@ void swapPendingApp(KivControlHelper& helper, const PendingAppUpdate& pending, c
         throw RecordedSwapRefusal(message);
     }
 
-    helper.ensurePrivateDirectory(helper.paths().updatesPrevious);
+    helper.ensurePrivateDirectory(helper.paths().updatesPrevious());
     if (swapItemExists(live)) {
         if (bundleBuildNumber(live) != pending.build) backUpLiveApp(helper, live);
         replaceLiveApp(helper, pending, live);
@@ -223,7 +223,7 @@ void swapPendingApp(KivControlHelper& helper, const PendingAppUpdate& pending, c
     }
     writeAppUpdateJSON(
         helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},
-        helper.paths().updatesSuccessURL);
+        helper.paths().updatesSuccessURL());
     // The archive served its purpose once its folder is installed, and so did the folder it was
     // unpacked into once the staged folder has moved out of it.
     const fs::path buildFolder = appUpdateBuildFolder(helper, pending.build);

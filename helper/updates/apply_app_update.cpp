@@ -31,7 +31,7 @@ fs::path standardisedLiveBundle(const std::string& text) {
 
 // The stable helper copy when it can run (it outlives this application folder), else this program.
 fs::path updaterExecutable(const KivControlHelper& helper) {
-    const fs::path& stable = helper.paths().stableHelper;
+    const fs::path& stable = helper.paths().stableHelper();
     if (::access(stable.c_str(), X_OK) == 0 && fs::is_regular_file(stable)) return stable;
     auto running = currentExecutablePath();
     if (!running) throw HelperError("Could not start the updater.");
@@ -60,7 +60,7 @@ constexpr std::size_t swapRefusalTextCharacters = 2000;
 // was matched by. Nothing unless the record names exactly that build, as an integer (a build of
 // 9.7 is no build 9), and has a message.
 std::optional<nlohmann::json> swapRefusalOf(const KivControlHelper& helper, std::int64_t pendingBuild) {
-    const auto record = readJSONFile(helper.paths().updatesFailureURL);
+    const auto record = readJSONFile(helper.paths().updatesFailureURL());
     if (!record || !record->is_object() || integerValuedMember(&*record, "build") != pendingBuild) return std::nullopt;
     nlohmann::json refusal{{"build", pendingBuild}};
     for (const char* key : {"reason", "message", "version", "at"}) {
@@ -104,6 +104,6 @@ void emitCompleteAppUpdate(KivControlHelper& helper, const CommandArguments& arg
     ensureAppUpdateDirectories(helper);
     installStableHelper(helper);
     std::error_code ignored;
-    fs::remove(helper.paths().updatesPendingURL, ignored);
+    fs::remove(helper.paths().updatesPendingURL(), ignored);
     helper.emit(true, "Control update complete", {{"reason", "complete"}, {"build", currentBuild}});
 }

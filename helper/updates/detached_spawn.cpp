@@ -35,8 +35,8 @@ public:
 // Made private when missing, moved aside when full and its cut last line ended, before the
 // spawned process appends to it.
 void prepareHelperLog(const KivControlHelper& helper) {
-    helper.ensurePrivateDirectory(helper.paths().logs);
-    const int descriptor = openHelperLogForAppend(helper.paths().helperLog);
+    helper.ensurePrivateDirectory(helper.paths().logs());
+    const int descriptor = openHelperLogForAppend(helper.paths().helperLog());
     if (descriptor >= 0) ::close(descriptor);
 }
 
@@ -45,7 +45,7 @@ void prepareHelperLog(const KivControlHelper& helper) {
 pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable,
                     const Arguments& arguments) {
     prepareHelperLog(helper);
-    const std::string log = helper.paths().helperLog.string();
+    const std::string log = helper.paths().helperLog().string();
     std::vector<std::string> argumentTexts{executable.string()};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -46,7 +46,7 @@ bool cachedThumbIsWebP(const std::filesystem::path& file) {
 }  // namespace
 
 std::optional<OpenPetsCatalogCache> readOpenPetsCatalogCache(const KivControlHelper& helper) {
-    auto text = readBoundedRegularFile(helper.paths().openPetsCatalogCacheURL, openPetsCacheMaxBytes);
+    auto text = readBoundedRegularFile(helper.paths().openPetsCatalogCacheURL(), openPetsCacheMaxBytes);
     if (!text) return std::nullopt;
     auto cache = parseBoundedJSON(*text);
     if (!cache || !cache->is_object()) return std::nullopt;
@@ -65,10 +65,10 @@ std::optional<OpenPetsCatalogCache> readOpenPetsCatalogCache(const KivControlHel
 
 void writeOpenPetsCatalogCache(const KivControlHelper& helper, const nlohmann::json& catalog) {
     try {
-        helper.ensurePrivateDirectory(helper.paths().support);
+        helper.ensurePrivateDirectory(helper.paths().support());
         const nlohmann::json cache{{"catalog", catalog}, {"fetchedAt", timestamps::iso8601UTC(helper.clock().now())}};
         // A unique temporary name per run: two catalog runs at once each replace the file whole.
-        atomicWriteData(json_text::compact(cache), helper.paths().openPetsCatalogCacheURL, 0600);
+        atomicWriteData(json_text::compact(cache), helper.paths().openPetsCatalogCacheURL(), 0600);
     } catch (const std::exception&) {
         // The reply never depends on the cache; the previous one stays in place.
     }
@@ -103,8 +103,8 @@ void emitOpenPetsThumb(KivControlHelper& helper, const CommandArguments& args) {
     if (!id) id = openPetsIdFromThumbURL(*url);
     if (!id) throw HelperError(openPetsNotFromGallery);
 
-    const auto& folder = helper.paths().openPetsThumbsDir;
-    helper.ensurePrivateDirectory(helper.paths().support);
+    const auto& folder = helper.paths().openPetsThumbsDir();
+    helper.ensurePrivateDirectory(helper.paths().support());
     helper.ensurePrivateDirectory(folder);
     const auto file = folder / (*id + ".webp");
     const nlohmann::json details{{"path", file.string()}, {"id", *id}};

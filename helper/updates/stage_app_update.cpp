@@ -129,7 +129,7 @@ void emitStageAppUpdate(KivControlHelper& helper, const CommandArguments& args) 
                            {"sha256", *listing->sha256},   {"stagedAppPath", stagedApp.string()},
                            {"zipPath", zipPath.string()}, {"stagedAt", appUpdateTimestamp(helper)}};
     if (liveBundle) pending["liveBundlePath"] = *liveBundle;
-    writeAppUpdateJSON(helper, pending, helper.paths().updatesPendingURL);
+    writeAppUpdateJSON(helper, pending, helper.paths().updatesPendingURL());
 
     details["reason"] = "staged";
     details["stagedAppPath"] = stagedApp.string();

@@ -9,9 +9,9 @@
 #include "text/timestamps.h"
 
 void ensureAppUpdateDirectories(const KivControlHelper& helper) {
-    helper.ensurePrivateDirectory(helper.paths().support);
-    helper.ensurePrivateDirectory(helper.paths().updatesRoot);
-    helper.ensurePrivateDirectory(helper.paths().stableBin);
+    helper.ensurePrivateDirectory(helper.paths().support());
+    helper.ensurePrivateDirectory(helper.paths().updatesRoot());
+    helper.ensurePrivateDirectory(helper.paths().stableBin());
 }
 
 void writeAppUpdateJSON(const KivControlHelper& helper, const nlohmann::json& record,
@@ -21,13 +21,13 @@ void writeAppUpdateJSON(const KivControlHelper& helper, const nlohmann::json& re
 }
 
 std::optional<nlohmann::json> appUpdatePending(const KivControlHelper& helper) {
-    auto record = readJSONFile(helper.paths().updatesPendingURL);
+    auto record = readJSONFile(helper.paths().updatesPendingURL());
     if (!record || !record->is_object()) return std::nullopt;
     return record;
 }
 
 std::filesystem::path appUpdateBuildFolder(const KivControlHelper& helper, std::int64_t build) {
-    return helper.paths().updatesRoot / std::to_string(build);
+    return helper.paths().updatesRoot() / std::to_string(build);
 }
 
 std::string appUpdateTimestamp(const KivControlHelper& helper) { return timestamps::iso8601UTC(helper.clock().now()); }

@@ -13,7 +13,7 @@
 
 bool inPlaceActive(const KivControlHelper& helper) {
     std::error_code error;
-    return std::filesystem::exists(helper.paths().inPlaceURL, error);
+    return std::filesystem::exists(helper.paths().inPlaceURL(), error);
 }
 
 RuntimeState classifyRuntimeState(const OwnershipSnapshot& snapshot, const RuntimeStateFacts& facts) {

@@ -49,7 +49,7 @@ void ignoringFailure(auto&& step) {
 // Only a folder inside the generations folder may be deleted: the record is plain text on disk, so a
 // damaged candidate path ("…/generations/../..") must never reach anything else.
 bool liesInsideGenerations(const KivControlHelper& helper, const std::string& path) {
-    const std::string prefix = helper.paths().generations.string() + "/";
+    const std::string prefix = helper.paths().generations().string() + "/";
     const std::string normal = fs::path(path).lexically_normal().string();
     return path.starts_with(prefix) && normal.starts_with(prefix) && normal.size() > prefix.size();
 }
@@ -97,13 +97,13 @@ std::string restoreWithoutPrevious(KivControlHelper& helper, const RuntimeTransa
         restoreLaunchAgentPlist(helper, *legacyBytes);
     } else if (launchAgentKind(helper) == LaunchAgentKind::kivControl) {
         std::error_code ignored;
-        fs::remove(paths.plistURL, ignored);
-        ignoringFailure([&] { fsyncDirectory(paths.plistURL.parent_path()); });
+        fs::remove(paths.plistURL(), ignored);
+        ignoringFailure([&] { fsyncDirectory(paths.plistURL().parent_path()); });
     }
 
     std::error_code ignored;
-    fs::remove(paths.manifestURL, ignored);
-    ignoringFailure([&] { fsyncDirectory(paths.runtimeRoot); });
+    fs::remove(paths.manifestURL(), ignored);
+    ignoringFailure([&] { fsyncDirectory(paths.runtimeRoot()); });
     if (liesInsideGenerations(helper, transaction.candidate.generationPath)) {
         fs::remove_all(transaction.candidate.generationPath, ignored);
     }
@@ -254,14 +254,14 @@ std::optional<std::string> commitHealthyCandidateIfPresent(KivControlHelper& hel
 }
 
 void cleanupGenerations(const KivControlHelper& helper, const std::set<std::string>& keeping) {
-    const auto generations = entriesOf(helper.paths().generations);
+    const auto generations = entriesOf(helper.paths().generations());
     if (!generations) return;
     std::error_code ignored;
     for (const fs::path& entry : *generations) {
         if (!keeping.contains(entry.string())) fs::remove_all(entry, ignored);
     }
 
-    const auto staging = entriesOf(helper.paths().stagingRoot);
+    const auto staging = entriesOf(helper.paths().stagingRoot());
     if (!staging) return;
     const auto cutOff = helper.clock().now() - kStagingLifetime;
     for (const fs::path& entry : *staging) {

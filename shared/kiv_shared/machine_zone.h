@@ -105,18 +105,24 @@ inline void settleMachineZone() {
     tzset();
 }
 
-// The process's environment as "NAME=value" entries for a child: the zone variables as the user
-// gave them, whatever settling set for this process's own reading.
-inline std::vector<std::string> childEnvironmentEntries() {
+// Hands `take` each "NAME=value" entry of the process's environment as a child gets it: the zone
+// variables as the user gave them, whatever settling set for this process's own reading.
+template <typename Take>
+void forEachChildEnvironmentEntry(Take&& take) {
     const UserZone& kept = keptUserZone();
-    std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text = *entry;
         if (kept.changed && (text.starts_with("TZ=") || text.starts_with("TZDIR="))) continue;
-        entries.emplace_back(text);
+        take(text);
     }
-    if (kept.tz) entries.push_back("TZ=" + *kept.tz);
-    if (kept.tzdir) entries.push_back("TZDIR=" + *kept.tzdir);
+    if (kept.tz) take(std::string_view("TZ=" + *kept.tz));
+    if (kept.tzdir) take(std::string_view("TZDIR=" + *kept.tzdir));
+}
+
+// The same entries, as a list.
+inline std::vector<std::string> childEnvironmentEntries() {
+    std::vector<std::string> entries;
+    forEachChildEnvironmentEntry([&entries](std::string_view text) { entries.emplace_back(text); });
     return entries;
 }
 

@@ -41,7 +41,7 @@ void writeServerPlist(const KivControlHelper& helper, const std::vector<std::str
                                  {"ProgramArguments", {arguments}},
                                  {"EnvironmentVariables", {variables}},
                                  {"RunAtLoad", {true}}};
-    std::ofstream(helper.paths().plistURL) << serializePropertyList({agent}, PropertyListFormat::xml).value();
+    std::ofstream(helper.paths().plistURL()) << serializePropertyList({agent}, PropertyListFormat::xml).value();
 }
 
 // This boot's identifier, or nothing while the server does not answer.
@@ -75,7 +75,7 @@ LaunchdFakeServer::LaunchdFakeServer(const TempHome& home, Launch launch, const 
     launchd_->useServiceManager(ServiceManager(kiv_build::launchdBinary));
     launchd_->ensureDirectories();
     writeServerPlist(*launchd_, programArguments(launch, port_), jobVariables);
-    bootstrapService(*launchd_, launchd_->paths().plistURL, "launchd could not start the fake server: ");
+    bootstrapService(*launchd_, launchd_->paths().plistURL(), "launchd could not start the fake server: ");
     try {
         awaitBoot(control_, std::nullopt, port_);
     } catch (const std::runtime_error&) {

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment(home));
         helper.ensureDirectories();
-        writePrivatePairingToken(helper.paths().envURL, token_);
+        writePrivatePairingToken(helper.paths().envURL(), token_);
         if (healthy_) server.script(nlohmann::json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));
     }
 

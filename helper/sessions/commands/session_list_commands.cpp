@@ -102,7 +102,7 @@ struct CachedList {
 // The cache's rows pass the reader every row from outside the walk passes: the file is only as
 // trustworthy as whatever last wrote it.
 std::optional<CachedList> readCachedList(const KivControlHelper& helper, SessionTime now) {
-    const auto cache = readSessionListCache(helper.paths().sessionListCacheURL, now);
+    const auto cache = readSessionListCache(helper.paths().sessionListCacheURL(), now);
     if (!cache) return std::nullopt;
     CachedList list{{}, agentSessionDroppedProjection(*cache), boolMember(&*cache, "enabled").value_or(true),
                     stringMember(&*cache, "reason").value_or(""), {}};
@@ -215,7 +215,7 @@ void saveSessionListCache(const KivControlHelper& helper, const std::vector<Sess
             sessionListCachePayload(sessions, dropped, enabled, reason, false, helper.clock().now());
         // A support folder that is a link is refused here, and then nothing is written.
         helper.ensureDirectories();
-        atomicWriteData(json_text::compact(payload), helper.paths().sessionListCacheURL, 0600);
+        atomicWriteData(json_text::compact(payload), helper.paths().sessionListCacheURL(), 0600);
     } catch (const std::exception&) {
         // The previous cache stays; the list is answered all the same.
     }

@@ -187,7 +187,7 @@ TEST_F(ContextBridgeTest, AStoppedServerOrAMissingTokenSendsNothingToTheRoute) {
     EXPECT_EQ(helperErrorOf([&] { contextMutateResponse(helper(), "/api/memory"); }), "Server stopped");
     EXPECT_EQ(helperErrorOf([&] { setupRequest(helper(), "/api/memory"); }), "Server stopped");
     server.script(json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));
-    std::filesystem::remove(helper().paths().envURL);
+    std::filesystem::remove(helper().paths().envURL());
     EXPECT_EQ(helperErrorOf([&] { learningRoute(helper(), "/api/memory"); }), "Unauthorized");
     EXPECT_EQ(helperErrorOf([&] { setupRequest(helper(), "/api/memory"); }), "Unauthorized");
     EXPECT_TRUE(routeRequests().empty()) << routeRequests();

@@ -74,7 +74,7 @@ TEST_F(ContextBrowseCommands, ARecordTheServerNoLongerHasIsSaidToBeGone) {
 }
 
 TEST_F(ContextBrowseCommands, ADetailCarriesThePathOfItsPlainFile) {
-    const auto note = helper().paths().configDir / "memory" / "2024" / "Note one.md";
+    const auto note = helper().paths().configDir() / "memory" / "2024" / "Note one.md";
     std::filesystem::create_directories(note.parent_path());
     writeFile(note, "# Note one\n");
     answer("/api/memory/file_memory_2024_Note_one.md", {{"json", {{"id", "x"}, {"filePath", "/server/said"}}}});

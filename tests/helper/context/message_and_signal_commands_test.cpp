@@ -40,7 +40,7 @@ protected:
     void writeToken() const {
         KivControlHelper helper(server.helperEnvironment());
         helper.ensureDirectories();
-        writePrivatePairingToken(helper.paths().envURL, kMessageToken);
+        writePrivatePairingToken(helper.paths().envURL(), kMessageToken);
     }
 
     void answer(const std::string& path, const json& fields) const {
@@ -124,7 +124,7 @@ TEST_F(MessageAndSignalCommands, RecentMessagesTellsAStoppedServerFromARefusedTo
         server.control().reset();
         server.control().script(json::array({kMessageServerHealthy}));
         KivControlHelper helper(server.helperEnvironment());
-        std::filesystem::remove(helper.paths().envURL);
+        std::filesystem::remove(helper.paths().envURL());
         if (testCase.token) writeToken();
         answer("/api/sessions/today/all-messages", testCase.messagesAnswer);
         const json reply = run({"recent-messages"});

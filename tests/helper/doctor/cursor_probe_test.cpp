@@ -20,7 +20,7 @@ protected:
     std::filesystem::path runLog() const { return home.path() / "tool-runs"; }
     std::string runs() const { return readFile(runLog()); }
 
-    std::filesystem::path cacheFile() { return helper().paths().cursorProbeCacheURL; }
+    std::filesystem::path cacheFile() { return helper().paths().cursorProbeCacheURL(); }
     json cache() { return json::parse(readFile(cacheFile())); }
 
     void writeCache(const std::string& probedAt, const std::string& state = "someFutureState") {

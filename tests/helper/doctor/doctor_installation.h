@@ -79,7 +79,7 @@ protected:
 
     // A managed generation whose files match the digests its manifest records.
     void installGeneration() {
-        const std::filesystem::path folder = helper().paths().generations / "6.30.0-0123456789ab";
+        const std::filesystem::path folder = helper().paths().generations() / "6.30.0-0123456789ab";
         const RuntimePaths layout = runtimePaths(folder);
         writeFile(layout.launcher, "// launcher\n");
         writeFile(layout.packageJSON,
@@ -101,8 +101,8 @@ protected:
     // The stable helper copy (a script that does nothing) and the recovery agent loaded in kiv-launchd.
     void installRecoveryAgent() {
         launchd().ensureDirectories();
-        writeFile(launchd().paths().stableHelper, "#!/bin/sh\nexit 0\n");
-        std::filesystem::permissions(launchd().paths().stableHelper, std::filesystem::perms::owner_all);
+        writeFile(launchd().paths().stableHelper(), "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(launchd().paths().stableHelper(), std::filesystem::perms::owner_all);
         installRecoveryLaunchAgent(launchd());
         recoveryAgentLoaded_ = true;
     }

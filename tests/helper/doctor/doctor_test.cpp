@@ -79,7 +79,7 @@ TEST_F(DoctorInstallation, ABrokenInstallationNamesWhatToRepair) {
                  {"whisper_health", {{"serverConfigured", true}, {"startupState", "failed"}, {"lastError", "denied for ops@example.com"}}}},
                 503);
     installGeneration();
-    writeFile(runtimePaths(helper().paths().generations / "6.30.0-0123456789ab").launcher, "// altered\n");
+    writeFile(runtimePaths(helper().paths().generations() / "6.30.0-0123456789ab").launcher, "// altered\n");
     RuntimeTransaction transaction;
     transaction.candidate = *loadManifest(helper());
     transaction.phase = "switching";

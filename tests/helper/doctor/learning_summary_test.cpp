@@ -204,7 +204,7 @@ protected:
 
     void writeCache(const json& block, int secondsAgo) {
         helper().ensureDirectories();
-        std::ofstream(helper().paths().needsYouCacheURL)
+        std::ofstream(helper().paths().needsYouCacheURL())
             << json{{"needs_you", block},
                     {"fetched_at", timestamps::iso8601UTC(clock.now() - std::chrono::seconds(secondsAgo))}}
                    .dump();
@@ -248,7 +248,7 @@ TEST_F(NeedsYouBlock, AnOldCacheServesWhenTheScriptsFailAndLosesItsRewardFlagAft
         writeCache(block, testCase.secondsAgo);
         EXPECT_EQ(fetchNeedsYouBlock(helper()), testCase.served) << testCase.secondsAgo;
     }
-    std::filesystem::remove(helper().paths().needsYouCacheURL);
+    std::filesystem::remove(helper().paths().needsYouCacheURL());
     EXPECT_EQ(fetchNeedsYouBlock(helper()), std::nullopt);
     EXPECT_EQ(enrichLearningWithNeedsYou(helper(), std::nullopt), std::nullopt);
 }
@@ -287,7 +287,7 @@ TEST_F(NeedsYouBlock, TakesTheObjectTheScriptPrintedAfterItsWarnings) {
         {"", "0", std::nullopt},
     };
     for (const auto& testCase : cases) {
-        std::filesystem::remove(helper().paths().needsYouCacheURL);
+        std::filesystem::remove(helper().paths().needsYouCacheURL());
         EXPECT_EQ(blockFor({{"KIV_STANDIN_KIV_PYTHON_OUTPUT", testCase.output},
                             {"KIV_STANDIN_KIV_PYTHON_EXIT", testCase.exit}}),
                   testCase.block)
@@ -336,7 +336,7 @@ TEST_F(NeedsYouBlock, ACacheStampedInSecondsSince1970IsReadToo) {
         {"yesterday", {{"count", 5}}},
     };
     for (const auto& testCase : cases) {
-        std::ofstream(helper().paths().needsYouCacheURL)
+        std::ofstream(helper().paths().needsYouCacheURL())
             << json{{"needs_you", {{"count", 5}, {"reward_enabled", true}}}, {"fetched_at", testCase.stamp}}.dump();
         EXPECT_EQ(fetchNeedsYouBlock(helper()), testCase.served) << testCase.stamp.dump();
     }

@@ -287,7 +287,7 @@ TEST_P(ServerTextsOfEveryCommand, AreShownMaskedAndCutToASentence) {
         // Each command meets the same paired server, whatever the one before it did to the
         // token; readable by its owner alone, as the token-carrying calls require.
         pairServer();
-        writePrivatePairingToken(helper().paths().envURL, kToken);
+        writePrivatePairingToken(helper().paths().envURL(), kToken);
         const auto input = inputsToReachTheServer().find(row.name);
         Arguments arguments{row.name};
         std::optional<std::string> standardInput;

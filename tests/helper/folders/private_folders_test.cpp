@@ -33,8 +33,8 @@ private:
 
 // The nine folders in the order they are handled.
 std::vector<fs::path> stateFolders(const HelperPaths& paths) {
-    return {paths.support, paths.runtimeRoot, paths.generations, paths.stagingRoot, paths.stableBin,
-            paths.logs,    paths.configDir,   paths.certsDir,    paths.plistURL.parent_path()};
+    return {paths.support(), paths.runtimeRoot(), paths.generations(), paths.stagingRoot(), paths.stableBin(),
+            paths.logs(),    paths.configDir(),   paths.certsDir(),    paths.plistURL().parent_path()};
 }
 
 class PrivateFolders : public ::testing::Test {
@@ -61,7 +61,7 @@ TEST_F(PrivateFolders, FreshHomeGetsNinePrivateFoldersAndPrivateParentsWhateverT
 }
 
 TEST_F(PrivateFolders, ExistingFolderIsMadePrivate) {
-    const fs::path agents = helper.paths().plistURL.parent_path();
+    const fs::path agents = helper.paths().plistURL().parent_path();
     for (unsigned mode : {0755u, 0000u}) {
         fs::create_directories(agents);
         fs::permissions(agents, static_cast<fs::perms>(mode));
@@ -89,13 +89,13 @@ TEST_F(PrivateFolders, RefusesAnythingButAFolderInOrderOfHandling) {
     };
     auto regularFile = [](const fs::path& where, const fs::path&) { std::ofstream(where) << "x"; };
     const RefusalCase cases[] = {
-        {"link at the configuration folder", [](const HelperPaths& p) { return p.configDir; }, linkToFolder,
+        {"link at the configuration folder", [](const HelperPaths& p) { return p.configDir(); }, linkToFolder,
          "Unsafe directory path: ~/.kiv-glasses", 6},
-        {"link at the LaunchAgents folder", [](const HelperPaths& p) { return p.plistURL.parent_path(); },
+        {"link at the LaunchAgents folder", [](const HelperPaths& p) { return p.plistURL().parent_path(); },
          linkToFolder, "Unsafe directory path: ~/Library/LaunchAgents", 8},
-        {"file at the log folder", [](const HelperPaths& p) { return p.logs; }, regularFile,
+        {"file at the log folder", [](const HelperPaths& p) { return p.logs(); }, regularFile,
          "Unsafe directory path: ~/Library/Logs/Kiv Glasses", 5},
-        {"link to nothing at the support folder", [](const HelperPaths& p) { return p.support; }, danglingLink,
+        {"link to nothing at the support folder", [](const HelperPaths& p) { return p.support(); }, danglingLink,
          "Unsafe directory path: ~/Library/Application Support/Kiv Control", 0},
     };
     for (const auto& item : cases) {

@@ -85,7 +85,7 @@ TEST(PropertyList, StringMapEntryNeedsADictionaryOfStrings) {
 TEST(LaunchAgentPropertyList, ReturnsTheTopLevelDictionaryOrNothing) {
     TempHome home;
     KivControlHelper helper(home.environment());
-    const auto file = helper.paths().plistURL;
+    const auto file = helper.paths().plistURL();
     EXPECT_EQ(launchAgentPropertyList(helper), std::nullopt);  // no file, no folder
 
     std::filesystem::create_directories(file.parent_path());

@@ -43,7 +43,7 @@ protected:
     }
 
     void writeLaunchAgent(const PropertyListValue& value) const {
-        const fs::path file = KivControlHelper(home.environment()).paths().plistURL;
+        const fs::path file = KivControlHelper(home.environment()).paths().plistURL();
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << serializePropertyList(value, PropertyListFormat::xml).value();
     }
@@ -154,7 +154,7 @@ TEST_F(ToolLookup, LaunchPathCarriesOverFoldersThatHeldACodingTool) {
     EXPECT_EQ(std::find(directories.begin(), directories.end(), "relative-looking"), directories.end());
 
     // A launch agent that is not a property list contributes nothing and breaks nothing.
-    std::ofstream(KivControlHelper(home.environment()).paths().plistURL) << "not a property list";
+    std::ofstream(KivControlHelper(home.environment()).paths().plistURL()) << "not a property list";
     directories = launchPathDirectories(*helperWith(""), "/usr/local/bin/node");
     EXPECT_EQ(std::find(directories.begin(), directories.end(), inHome("old-tools")), directories.end());
 }

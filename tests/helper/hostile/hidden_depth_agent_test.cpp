@@ -45,7 +45,7 @@ TEST_F(ManagedRuntimeTest, AnAgentFileHidingItsDepthInQuotedValuesIsRefusedAndRe
         EXPECT_EQ(agent->at("Label"), PropertyListValue{std::string(KivControlHelper::label)});
     };
 
-    writeFile(helper().paths().plistURL, hiddenDepthAgent());
+    writeFile(helper().paths().plistURL(), hiddenDepthAgent());
     answersWithTheFileLeftAlone({{"status"}, {"doctor"}, {"report"}, {"token"}, {"meetings"}, {"tasks"},
                                  {"reconcile-automatic"}, {"install"}, {"start"}});
     const HelperRun doctor = run("doctor");
@@ -57,7 +57,7 @@ TEST_F(ManagedRuntimeTest, AnAgentFileHidingItsDepthInQuotedValuesIsRefusedAndRe
     }
     repairsTheFile("Managed runtime repaired and verified");
 
-    writeFile(helper().paths().plistURL, hiddenDepthAgent());
+    writeFile(helper().paths().plistURL(), hiddenDepthAgent());
     answersWithTheFileLeftAlone({{"stop"}});
     EXPECT_FALSE(listening()) << "Stop did not stop the server";
     repairsTheFile("Recovery controller repaired; Kiv remains stopped by user choice");
@@ -71,7 +71,7 @@ TEST_F(ManagedRuntimeTest, AnAgentFileHidingItsDepthInQuotedValuesIsRefusedAndRe
 TEST_F(ManagedRuntimeTest, AnUnreadableAgentFileReadsToStatusAsTheVerbsActOnIt) {
     const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
     runServer(manifest);
-    writeFile(helper().paths().plistURL, sharedChildrenPropertyList(15, 8, 4));
+    writeFile(helper().paths().plistURL(), sharedChildrenPropertyList(15, 8, 4));
 
     const HelperRun status = run("status");
     boundedReply(status.program);

@@ -77,12 +77,12 @@ TEST_P(HostileStateFiles, StatusReadsThemAsNoRecord) {
     environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
     const KivControlHelper helper(environment);
     const HelperPaths& paths = helper.paths();
-    for (const fs::path* record : {&paths.manifestURL, &paths.transactionURL, &paths.inPlaceURL,
-                                   &paths.inPlaceConfigurationURL, &paths.maintenanceLeaseURL,
-                                   &paths.clipboardReceiptURL, &paths.cursorProbeCacheURL, &paths.lastProofURL}) {
+    for (const fs::path* record : {&paths.manifestURL(), &paths.transactionURL(), &paths.inPlaceURL(),
+                                   &paths.inPlaceConfigurationURL(), &paths.maintenanceLeaseURL(),
+                                   &paths.clipboardReceiptURL(), &paths.cursorProbeCacheURL(), &paths.lastProofURL()}) {
         place(GetParam(), *record, false);
     }
-    for (const fs::path* plist : {&paths.plistURL, &paths.recoveryPlistURL}) place(GetParam(), *plist, true);
+    for (const fs::path* plist : {&paths.plistURL(), &paths.recoveryPlistURL()}) place(GetParam(), *plist, true);
 
     const ProgramRun run = runHelper({"status"}, environment);
     const nlohmann::json reply = boundedReply(run);
@@ -100,8 +100,8 @@ TEST(HostileSupportFolder, ALinkedSupportFolderIsNeverWrittenThrough) {
     const KivControlHelper helper(environment);
     const fs::path elsewhere = home.path() / "elsewhere";
     fs::create_directories(elsewhere);
-    fs::create_directories(helper.paths().support.parent_path());
-    fs::create_directory_symlink(elsewhere, helper.paths().support);
+    fs::create_directories(helper.paths().support().parent_path());
+    fs::create_directory_symlink(elsewhere, helper.paths().support());
 
     for (const std::vector<std::string>& command : {std::vector<std::string>{"claude-sessions"},
                                                     std::vector<std::string>{"claude-sessions", "--fresh"},

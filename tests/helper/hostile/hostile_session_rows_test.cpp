@@ -200,7 +200,7 @@ TEST_F(HostileSessionRows, ServerRecordsAreReadAsRows) {
     {
         KivControlHelper helper(environment);
         helper.ensureDirectories();
-        writePrivatePairingToken(helper.paths().envURL, std::string(40, 'k'));
+        writePrivatePairingToken(helper.paths().envURL(), std::string(40, 'k'));
     }
     const std::string now = nowText();
     server.control().script(json::array({

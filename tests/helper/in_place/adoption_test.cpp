@@ -76,9 +76,9 @@ protected:
     }
 
     void expectNothingChanged() {
-        EXPECT_FALSE(std::filesystem::exists(helper().paths().inPlaceURL));
-        EXPECT_FALSE(std::filesystem::exists(helper().paths().recoveryPlistURL));
-        EXPECT_FALSE(std::filesystem::exists(helper().paths().stableHelper));
+        EXPECT_FALSE(std::filesystem::exists(helper().paths().inPlaceURL()));
+        EXPECT_FALSE(std::filesystem::exists(helper().paths().recoveryPlistURL()));
+        EXPECT_FALSE(std::filesystem::exists(helper().paths().stableHelper()));
         for (const auto& call : calls()) EXPECT_EQ(call.rfind("print ", 0), 0u) << call;
     }
 };
@@ -131,7 +131,7 @@ TEST_F(AdoptionTest, RefusesEachServerItCannotOwnCleanlyAndChangesNothing) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         std::filesystem::remove(launchctlFolder() / "calls");
-        std::filesystem::remove(helper().paths().manifestURL);
+        std::filesystem::remove(helper().paths().manifestURL());
         server.reset();
         arrangeAdoptableServer();
         testCase.arrange();
@@ -168,15 +168,15 @@ TEST_F(AdoptionTest, AdoptionRecordsTheServerAndInstallsTheRecoveryAgent) {
     EXPECT_EQ(outcome.reply.at("message"), "Kiv Control now manages your server in place");
     EXPECT_EQ(outcome.reply.at("details").at("managedInPlace"), true);
 
-    EXPECT_EQ(modeOf(helper().paths().inPlaceURL), 0600);
+    EXPECT_EQ(modeOf(helper().paths().inPlaceURL()), 0600);
     EXPECT_EQ(loadInPlace(helper()), (InPlaceRecord{.plistPath = plist().string(),
                                                     .appDir = appFolder().string(),
                                                     .serverInstanceId = instance,
                                                     .adoptedAt = "2026-05-01T09:30:00Z"}));
-    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper));
-    EXPECT_TRUE(std::filesystem::exists(helper().paths().recoveryPlistURL));
+    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper()));
+    EXPECT_TRUE(std::filesystem::exists(helper().paths().recoveryPlistURL()));
     EXPECT_EQ(callsOf("bootstrap"),
-              std::vector<std::string>{"bootstrap " + domain() + " " + helper().paths().recoveryPlistURL.string()});
+              std::vector<std::string>{"bootstrap " + domain() + " " + helper().paths().recoveryPlistURL().string()});
     // The adopted server itself is neither stopped nor started.
     EXPECT_TRUE(callsOf("bootout").empty());
     EXPECT_TRUE(callsOf("kickstart").empty());
@@ -217,9 +217,9 @@ TEST_F(AdoptionTest, ReleaseRemovesTheRecordAndTheRecoveryAgentOnly) {
     EXPECT_EQ(outcome.reply.at("ok"), true);
     EXPECT_EQ(outcome.reply.at("message"), "Kiv Control released your server; it keeps running untouched");
     EXPECT_EQ(outcome.reply.at("details").at("managedInPlace"), false);
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().inPlaceURL));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().recoveryPlistURL));
-    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().inPlaceURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().recoveryPlistURL()));
+    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper()));
     EXPECT_EQ(callsOf("bootout"), std::vector<std::string>{"bootout " + target(kRecoveryLabel)});
     EXPECT_TRUE(callsOf("bootstrap").empty());
     EXPECT_TRUE(loaded());
@@ -245,7 +245,7 @@ TEST_F(AdoptionTest, BothSubcommandsRunOnlyUnderTheOperationLock) {
                   "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the "
                   "current helper exits.");
     }
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().inPlaceURL));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().inPlaceURL()));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ protected:
 
     std::filesystem::path launchctlFolder() const { return home.path() / "launchctl"; }
     std::filesystem::path appFolder() const { return home.path() / "kiv-glasses-app"; }
-    std::filesystem::path plist() { return helper().paths().plistURL; }
+    std::filesystem::path plist() { return helper().paths().plistURL(); }
 
     void writeAgent(const std::vector<std::string>& programArguments) {
         PropertyListArray arguments;

@@ -13,7 +13,7 @@ using nlohmann::json;
 
 class InPlaceRecordTest : public InPlaceTest {
 protected:
-    void writeRecordText(const std::string& text) { writeFile(helper().paths().inPlaceURL, text); }
+    void writeRecordText(const std::string& text) { writeFile(helper().paths().inPlaceURL(), text); }
     void writeRecordPath(const std::string& plistPath) {
         writeRecordText(json{{"plistPath", plistPath}, {"adoptedAt", "2026-05-01T09:30:00Z"}}.dump());
     }
@@ -42,7 +42,7 @@ TEST_F(InPlaceRecordTest, LoadsOnlyAWholeRecord) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        std::filesystem::remove(helper().paths().inPlaceURL);
+        std::filesystem::remove(helper().paths().inPlaceURL());
         if (testCase.text) writeRecordText(*testCase.text);
         EXPECT_EQ(loadInPlace(helper()), testCase.expected);
     }
@@ -59,10 +59,10 @@ TEST_F(InPlaceRecordTest, AnyFileTurnsInPlaceManagementOnEvenOneThatDoesNotDecod
 }
 
 TEST_F(InPlaceRecordTest, IsWrittenPrivatelyWithoutItsAbsentFields) {
-    std::filesystem::remove_all(helper().paths().runtimeRoot);
+    std::filesystem::remove_all(helper().paths().runtimeRoot());
     saveInPlace(helper(), InPlaceRecord{.plistPath = "/p.plist", .adoptedAt = "2026-05-01T09:30:00Z"});
-    EXPECT_EQ(modeOf(helper().paths().inPlaceURL), 0600);
-    EXPECT_EQ(json::parse(readFile(helper().paths().inPlaceURL)),
+    EXPECT_EQ(modeOf(helper().paths().inPlaceURL()), 0600);
+    EXPECT_EQ(json::parse(readFile(helper().paths().inPlaceURL())),
               (json{{"plistPath", "/p.plist"}, {"adoptedAt", "2026-05-01T09:30:00Z"}}));
 }
 
@@ -85,7 +85,7 @@ TEST_F(InPlaceRecordTest, OnlyTheCanonicalLaunchAgentPathIsEverLoaded) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        std::filesystem::remove(helper().paths().inPlaceURL);
+        std::filesystem::remove(helper().paths().inPlaceURL());
         if (testCase.recorded) writeRecordPath(*testCase.recorded);
         const std::string error = helperErrorOf([&] { canonicalInPlacePlist(helper()); });
         EXPECT_EQ(error, testCase.accepted ? "" : "The in-place ownership record points at an unexpected plist.");

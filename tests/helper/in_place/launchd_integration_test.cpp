@@ -93,11 +93,11 @@ protected:
             {"ProgramArguments", {PropertyListArray{{std::string("/bin/bash")}, {(app / "start-server.sh").string()}}}},
             {"WorkingDirectory", {app.string()}},
             {"RunAtLoad", {true}}};
-        writeFile(helper->paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
+        writeFile(helper->paths().plistURL(), serializePropertyList({agent}, PropertyListFormat::xml).value());
     }
 
     void startServer() {
-        bootstrapService(*helper, helper->paths().plistURL, "could not start the legacy server: ");
+        bootstrapService(*helper, helper->paths().plistURL(), "could not start the legacy server: ");
         ASSERT_TRUE(eventually([&] { return !inPlaceHealthFailure(*helper, 2); }))
             << "the legacy server never answered";
     }
@@ -125,7 +125,7 @@ protected:
 TEST_F(LegacyServerJobTest, AdoptsARunningLegacyServerAndReleasesItUntouched) {
     startServer();
     ASSERT_EQ(launchAgentKind(*helper), LaunchAgentKind::knownLegacy);
-    const std::string agentBytes = readFile(helper->paths().plistURL);
+    const std::string agentBytes = readFile(helper->paths().plistURL());
 
     const json adopted = helperReply({"adopt-in-place"});
     EXPECT_EQ(adopted.at("ok"), true);
@@ -133,14 +133,14 @@ TEST_F(LegacyServerJobTest, AdoptsARunningLegacyServerAndReleasesItUntouched) {
     EXPECT_EQ(adopted.at("details").at("managedInPlace"), true);
     const auto record = loadInPlace(*helper);
     ASSERT_TRUE(record.has_value());
-    EXPECT_EQ(record->plistPath, helper->paths().plistURL.string());
+    EXPECT_EQ(record->plistPath, helper->paths().plistURL().string());
     EXPECT_EQ(record->appDir, app.string());
     EXPECT_EQ(record->serverInstanceId.value_or("").rfind("fake-instance-", 0), 0u);
     EXPECT_TRUE(recoveryServiceLoaded(*helper));
-    EXPECT_TRUE(std::filesystem::exists(helper->paths().stableHelper));
+    EXPECT_TRUE(std::filesystem::exists(helper->paths().stableHelper()));
 
     // The recovery agent's first run happens at its load; the server is compared after it.
-    EXPECT_TRUE(eventually([&] { return !readFile(helper->paths().helperLog).empty(); }));
+    EXPECT_TRUE(eventually([&] { return !readFile(helper->paths().helperLog()).empty(); }));
     const auto running = pid();
     ASSERT_TRUE(running.has_value());
 
@@ -148,17 +148,17 @@ TEST_F(LegacyServerJobTest, AdoptsARunningLegacyServerAndReleasesItUntouched) {
     EXPECT_EQ(released.at("ok"), true);
     EXPECT_EQ(released.at("message"), "Kiv Control released your server; it keeps running untouched");
     EXPECT_EQ(released.at("details").at("managedInPlace"), false);
-    EXPECT_FALSE(std::filesystem::exists(helper->paths().inPlaceURL));
-    EXPECT_FALSE(std::filesystem::exists(helper->paths().recoveryPlistURL));
+    EXPECT_FALSE(std::filesystem::exists(helper->paths().inPlaceURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper->paths().recoveryPlistURL()));
     EXPECT_FALSE(recoveryServiceLoaded(*helper));
     EXPECT_EQ(pid(), running);
-    EXPECT_EQ(readFile(helper->paths().plistURL), agentBytes);
+    EXPECT_EQ(readFile(helper->paths().plistURL()), agentBytes);
     EXPECT_EQ(inPlaceHealthFailure(*helper, 5), std::nullopt);
 }
 
 TEST_F(LegacyServerJobTest, ALegacyRestartRunsANewProcessThatIsHealthy) {
     startServer();
-    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL.string());
+    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL().string());
     const auto before = pid();
     ASSERT_TRUE(before.has_value());
 
@@ -176,7 +176,7 @@ TEST_F(LegacyServerJobTest, ALegacyRestartRunsANewProcessThatIsHealthy) {
 
 TEST_F(LegacyServerJobTest, ALeasedRestartHandsTheDrainToTheNewProcessAndReleasesIt) {
     startServer();
-    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL.string());
+    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL().string());
     writePairingToken(home);
     const auto before = pid();
 
@@ -184,12 +184,12 @@ TEST_F(LegacyServerJobTest, ALeasedRestartHandsTheDrainToTheNewProcessAndRelease
     ASSERT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.reply.at("message"), "Your server was restarted and verified");
     EXPECT_NE(pid(), before);
-    EXPECT_FALSE(std::filesystem::exists(helper->paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper->paths().maintenanceLeaseURL()));
 }
 
 TEST_F(LegacyServerJobTest, ARestoreUnderADrainLeaseBringsBackTheSameServerAndReleasesIt) {
     startServer();
-    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL.string());
+    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL().string());
     writePairingToken(home);
     // What a settings change leaves behind when it dies after draining and rewriting the agent.
     const auto status = maintenanceStatus(*helper);
@@ -197,7 +197,7 @@ TEST_F(LegacyServerJobTest, ARestoreUnderADrainLeaseBringsBackTheSameServerAndRe
     const std::string version = status->at("serverVersion");
     const std::string generation = status->at("generationId");
     ASSERT_TRUE(acquireMaintenanceLeaseIfNeeded(*helper, std::nullopt, "server_restart", {generation}).has_value());
-    const std::string previousAgent = readFile(helper->paths().plistURL);
+    const std::string previousAgent = readFile(helper->paths().plistURL());
     const auto before = pid();
     const InPlaceConfigurationTransaction pending{.previousPlist = previousAgent,
                                                   .candidatePlist = "changed",
@@ -208,16 +208,16 @@ TEST_F(LegacyServerJobTest, ARestoreUnderADrainLeaseBringsBackTheSameServerAndRe
                                                   .phase = "switching",
                                                   .startedAt = "2026-05-01T09:30:00Z"};
     saveInPlaceConfigurationTransaction(*helper, pending);
-    writeFile(helper->paths().plistURL, "changed");
+    writeFile(helper->paths().plistURL(), "changed");
 
     std::string message;
     const CallOutcome outcome = outcomeOf([&] { message = restoreInPlaceConfiguration(*helper, pending); });
     ASSERT_EQ(outcome.error, "");
     EXPECT_EQ(message, "The previous LaunchAgent configuration was restored and verified.");
-    EXPECT_EQ(readFile(helper->paths().plistURL), previousAgent);
+    EXPECT_EQ(readFile(helper->paths().plistURL()), previousAgent);
     EXPECT_NE(pid(), before);
-    EXPECT_FALSE(std::filesystem::exists(helper->paths().maintenanceLeaseURL));
-    EXPECT_FALSE(std::filesystem::exists(helper->paths().inPlaceConfigurationURL));
+    EXPECT_FALSE(std::filesystem::exists(helper->paths().maintenanceLeaseURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper->paths().inPlaceConfigurationURL()));
     EXPECT_EQ(maintenanceStatus(*helper)->at("lifecycle").at("state"), "accepting");
 }
 
@@ -235,7 +235,7 @@ TEST_F(LegacyServerJobTest, ARestartThroughARecordNamingAnotherPlistLeavesTheSer
 
 TEST_F(LegacyServerJobTest, StopsAndStartsTheAdoptedServer) {
     startServer();
-    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL.string());
+    adoptInPlaceWithoutRecoveryAgent(helper->paths().plistURL().string());
 
     CallOutcome outcome = outcomeOf([&] { stopInPlace(*helper); });
     ASSERT_EQ(outcome.error, "");

@@ -28,7 +28,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(launchctlFolder())) {
             if (entry.path().filename() != "launchctl") std::filesystem::remove(entry.path());
         }
-        std::filesystem::remove(helper().paths().inPlaceURL);
+        std::filesystem::remove(helper().paths().inPlaceURL());
         server.reset();
     }
 

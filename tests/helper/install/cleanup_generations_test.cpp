@@ -25,14 +25,14 @@ protected:
     GenerationCleanup() : helper(home.environment(), clock) { helper.ensureDirectories(); }
 
     fs::path generation(const std::string& name) const {
-        const fs::path folder = helper.paths().generations / name;
+        const fs::path folder = helper.paths().generations() / name;
         writeFile(folder / "package.json", "{}");
         return folder;
     }
 
     // A staging entry last modified `ageSeconds` before the helper clock's now.
     fs::path stagingEntry(const std::string& name, double ageSeconds) const {
-        const fs::path folder = helper.paths().stagingRoot / name;
+        const fs::path folder = helper.paths().stagingRoot() / name;
         writeFile(folder / "partial", "bytes");
         const auto modified = clock.now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                                 std::chrono::duration<double>(ageSeconds));
@@ -59,13 +59,13 @@ TEST_F(GenerationCleanup, KeepsExactlyTheKeptFoldersAndDeletesEveryOtherEntry) {
     const fs::path retainedFirst = generation("6.29.0-bbbbbbbbbbbb");
     const fs::path retainedSecond = generation("6.21.35-cccccccccccc");
     generation("6.28.0-dddddddddddd");
-    writeFile(helper.paths().generations / "stray-file", "x");
-    writeFile(helper.paths().generations / ".hidden" / "x", "x");
-    fs::create_symlink(candidate, helper.paths().generations / "link-to-candidate");
+    writeFile(helper.paths().generations() / "stray-file", "x");
+    writeFile(helper.paths().generations() / ".hidden" / "x", "x");
+    fs::create_symlink(candidate, helper.paths().generations() / "link-to-candidate");
 
     cleanupGenerations(helper, {candidate.string(), retainedFirst.string(), retainedSecond.string()});
 
-    EXPECT_EQ(namesIn(helper.paths().generations),
+    EXPECT_EQ(namesIn(helper.paths().generations()),
               (std::set<std::string>{"6.30.1-aaaaaaaaaaaa", "6.29.0-bbbbbbbbbbbb", "6.21.35-cccccccccccc"}));
     EXPECT_TRUE(fs::exists(candidate / "package.json")) << "a deleted link must not take its target along";
 }
@@ -85,25 +85,25 @@ TEST_F(GenerationCleanup, StagingLeftoversGoOnceADayOld) {
 
     cleanupGenerations(helper, {});
 
-    EXPECT_EQ(namesIn(helper.paths().stagingRoot), (std::set<std::string>{"just-under-a-day", "in-the-future"}));
+    EXPECT_EQ(namesIn(helper.paths().stagingRoot()), (std::set<std::string>{"just-under-a-day", "in-the-future"}));
 }
 
 TEST_F(GenerationCleanup, WithoutAGenerationsFolderStagingIsLeftAlone) {
     stagingEntry("a-week", 7 * 86400);
-    fs::remove_all(helper.paths().generations);
+    fs::remove_all(helper.paths().generations());
 
     cleanupGenerations(helper, {});
 
-    EXPECT_EQ(namesIn(helper.paths().stagingRoot), (std::set<std::string>{"a-week"}));
+    EXPECT_EQ(namesIn(helper.paths().stagingRoot()), (std::set<std::string>{"a-week"}));
 }
 
 TEST_F(GenerationCleanup, WithoutAStagingFolderGenerationsAreStillPruned) {
     generation("6.28.0-dddddddddddd");
-    fs::remove_all(helper.paths().stagingRoot);
+    fs::remove_all(helper.paths().stagingRoot());
 
     cleanupGenerations(helper, {});
 
-    EXPECT_TRUE(fs::is_empty(helper.paths().generations));
+    EXPECT_TRUE(fs::is_empty(helper.paths().generations()));
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST_P(CandidateCommit, CommitsOnlyAHealthyManagedCandidate) {
     if (commit.arrange) commit.arrange(helper(), recorded, control());
     const RuntimeTransaction transaction = recordSwitch(recorded, std::nullopt);
     leaveReceipt();
-    const std::string manifestBefore = readFile(helper().paths().manifestURL);
-    const std::string agentBefore = readFile(helper().paths().plistURL);
+    const std::string manifestBefore = readFile(helper().paths().manifestURL());
+    const std::string agentBefore = readFile(helper().paths().plistURL());
 
     const auto sentence = commitHealthyCandidateIfPresent(helper(), transaction);
 
@@ -51,8 +51,8 @@ TEST_P(CandidateCommit, CommitsOnlyAHealthyManagedCandidate) {
         EXPECT_EQ(sentence, std::nullopt);
         EXPECT_TRUE(transactionOnDisk());
         EXPECT_TRUE(receiptOnDisk());
-        EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
-        EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+        EXPECT_EQ(readFile(helper().paths().manifestURL()), manifestBefore);
+        EXPECT_EQ(readFile(helper().paths().plistURL()), agentBefore);
         return;
     }
     EXPECT_EQ(sentence, "Interrupted update recovered: managed server 6.30.0 was already healthy and is now committed.");
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommitCase{.name = "healthyCandidate", .committed = true},
         CommitCase{.name = "withoutActiveManifestTheCandidateIsSaved", .committed = true,
                    .arrange = [](const KivControlHelper& helper, RuntimeManifest&, const FakeServerControl&) {
-                       fs::remove(helper.paths().manifestURL);
+                       fs::remove(helper.paths().manifestURL());
                    }},
         CommitCase{.name = "candidateWithoutGenerationID",
                    .arrange = [](const KivControlHelper&, RuntimeManifest& recorded, const FakeServerControl&) {
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommitCase{.name = "jobNotLoaded", .serverRunning = false},
         CommitCase{.name = "launchAgentOfAnotherKind",
                    .arrange = [](const KivControlHelper& helper, RuntimeManifest&, const FakeServerControl&) {
-                       writeFile(helper.paths().plistURL, "not a property list");
+                       writeFile(helper.paths().plistURL(), "not a property list");
                    }},
         CommitCase{.name = "noLifecycleContract",
                    .arrange = [](const KivControlHelper&, RuntimeManifest&, const FakeServerControl& control) {
@@ -110,15 +110,15 @@ TEST_F(ActiveCandidateCommit, IsCommittedWithoutRewritingAnything) {
     RuntimeManifest onDisk = candidate;
     onDisk.installedAt = "2026-04-30T08:00:00Z";
     saveManifest(helper(), onDisk);
-    const std::string manifestBefore = readFile(helper().paths().manifestURL);
-    const ino_t agentBefore = inodeOf(helper().paths().plistURL);
+    const std::string manifestBefore = readFile(helper().paths().manifestURL());
+    const ino_t agentBefore = inodeOf(helper().paths().plistURL());
     const RuntimeTransaction transaction = recordSwitch(candidate, std::nullopt);
     leaveReceipt();
 
     EXPECT_NE(commitHealthyCandidateIfPresent(helper(), transaction), std::nullopt);
 
-    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
-    EXPECT_EQ(inodeOf(helper().paths().plistURL), agentBefore) << "the launch agent was not written again";
+    EXPECT_EQ(readFile(helper().paths().manifestURL()), manifestBefore);
+    EXPECT_EQ(inodeOf(helper().paths().plistURL()), agentBefore) << "the launch agent was not written again";
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_FALSE(receiptOnDisk());
 }

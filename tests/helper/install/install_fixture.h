@@ -61,11 +61,11 @@ protected:
     // machine's own and no test may listen on it.
     void serveStagedGenerations(const json& boot = json::object()) const {
         const HelperPaths& paths = helper().paths();
-        writeFile(paths.envURL, "PORT=" + std::to_string(port) + "\nKIV_API_TOKEN=install-pairing-token-0123456789\n");
+        writeFile(paths.envURL(), "PORT=" + std::to_string(port) + "\nKIV_API_TOKEN=install-pairing-token-0123456789\n");
         json settings = {{"script", std::string(kiv_build::fakesFolder) + "/fake-server.js"},
                          {"rules", json::array({{{"path", "/api/health"}, {"json", lifecycle::healthyHealth()}}})}};
         settings.update(boot);
-        writeFile(paths.configDir / "fake-server-boot.json", settings.dump());
+        writeFile(paths.configDir() / "fake-server-boot.json", settings.dump());
         const std::filesystem::path openssl = home.path() / "tools" / "openssl";
         writeFile(openssl, "#!/bin/sh\nexit 1\n");
         ::chmod(openssl.c_str(), 0700);
@@ -74,8 +74,8 @@ protected:
     // The names in the generations folder; none when there is no such folder.
     std::set<std::string> generationFolders() const {
         std::set<std::string> names;
-        if (!std::filesystem::exists(helper().paths().generations)) return names;
-        for (const auto& entry : std::filesystem::directory_iterator(helper().paths().generations)) {
+        if (!std::filesystem::exists(helper().paths().generations())) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(helper().paths().generations())) {
             names.insert(entry.path().filename().string());
         }
         return names;

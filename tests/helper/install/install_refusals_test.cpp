@@ -32,7 +32,7 @@ protected:
         EXPECT_EQ(run.program.exitStatus, 1);
         EXPECT_EQ(run.reply.value("details", json()), json::object());
         EXPECT_EQ(generationFolders(), generationsBefore);
-        EXPECT_TRUE(fs::is_empty(helper().paths().stagingRoot));
+        EXPECT_TRUE(fs::is_empty(helper().paths().stagingRoot()));
         EXPECT_EQ(run.program.standardError.find("Resolving npm release…"), std::string::npos);
     }
 

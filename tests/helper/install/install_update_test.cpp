@@ -78,7 +78,7 @@ TEST_F(InstallEndToEnd, ACandidateOfAnotherGenerationIsRemovedAgain) {
     // Every boot of the staged server claims a generation the manifest does not name.
     serveStagedGenerations({{"generationId", "6.29.0-ffffffffffff"}});
     const std::string inPlace = R"({"adoptedAt":"2026-04-30T08:00:00Z","plistPath":"/somewhere"})";
-    writeFile(helper().paths().inPlaceURL, inPlace);
+    writeFile(helper().paths().inPlaceURL(), inPlace);
 
     // The candidate never passes, so the run waits out its health gate: a fifth of the minute.
     const InstallRun run = runHelperWith({"install", "--version", "6.29.0"}, ShortWindows{20}.applied({}));
@@ -89,9 +89,9 @@ TEST_F(InstallEndToEnd, ACandidateOfAnotherGenerationIsRemovedAgain) {
                              "not match the activated manifest.");
     EXPECT_TRUE(inOrder(run.program.standardError,
                         {"Starting managed server…", "Candidate failed; restoring the previous runtime…"}));
-    EXPECT_EQ(readFile(helper().paths().inPlaceURL), inPlace) << "in-place management is put back";
-    EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
-    EXPECT_FALSE(fs::exists(helper().paths().plistURL));
+    EXPECT_EQ(readFile(helper().paths().inPlaceURL()), inPlace) << "in-place management is put back";
+    EXPECT_FALSE(fs::exists(helper().paths().manifestURL()));
+    EXPECT_FALSE(fs::exists(helper().paths().plistURL()));
     EXPECT_EQ(generationFolders(), std::set<std::string>{});
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_FALSE(serviceLoaded(helper()));
@@ -102,15 +102,15 @@ TEST_F(InstallEndToEnd, ARefusedLeaseLeavesTheRunningServerAsItWas) {
     const RuntimeManifest active = activate(makeGeneration("6.29.0"));
     runServer(active);
     control().configure({{"drainRefusal", 503}});
-    const std::string manifestBefore = readFile(helper().paths().manifestURL);
-    const std::string agentBefore = readFile(helper().paths().plistURL);
+    const std::string manifestBefore = readFile(helper().paths().manifestURL());
+    const std::string agentBefore = readFile(helper().paths().plistURL());
 
     const InstallRun run = runHelperWith({"install"});
 
     EXPECT_EQ(run.message(), "The server refused to commit the credentialed maintenance gate.");
     EXPECT_FALSE(transactionOnDisk());
-    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
-    EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+    EXPECT_EQ(readFile(helper().paths().manifestURL()), manifestBefore);
+    EXPECT_EQ(readFile(helper().paths().plistURL()), agentBefore);
     EXPECT_TRUE(servesHealthy(active));
     EXPECT_EQ(run.program.standardError.find("Starting managed server…"), std::string::npos);
 }
@@ -135,23 +135,23 @@ TEST_P(InstallOverAStoppedServer, NamesWhatOpensItBeforeTouchingAnything) {
     const auto stopped = run("stop");
     ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput;
     if (GetParam().receiptOfAnEarlierRelease) {
-        json receipt = json::parse(readFile(helper().paths().maintenanceLeaseURL));
+        json receipt = json::parse(readFile(helper().paths().maintenanceLeaseURL()));
         ASSERT_EQ(receipt.value("sourceServerVersion", ""), "6.29.0");
         receipt.erase("sourceServerVersion");
-        writeFile(helper().paths().maintenanceLeaseURL, receipt.dump());
+        writeFile(helper().paths().maintenanceLeaseURL(), receipt.dump());
     }
     if (GetParam().applicationRemoved) {
-        fs::remove_all(helper().paths().support);
-        fs::remove(helper().paths().plistURL);
+        fs::remove_all(helper().paths().support());
+        fs::remove(helper().paths().plistURL());
     }
-    const std::string manifestBefore = readFile(helper().paths().manifestURL);
+    const std::string manifestBefore = readFile(helper().paths().manifestURL());
 
     const InstallRun install = runHelperWith({"install"});
 
     EXPECT_EQ(install.message(), GetParam().refusal);
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_TRUE(receiptOnDisk());
-    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
+    EXPECT_EQ(readFile(helper().paths().manifestURL()), manifestBefore);
     EXPECT_EQ(install.program.standardError.find("Starting managed server…"), std::string::npos);
     EXPECT_FALSE(listening());
     if (!GetParam().applicationRemoved) {

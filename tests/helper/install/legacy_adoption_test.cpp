@@ -36,13 +36,13 @@ protected:
         const PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::label)}},
                                            {"ProgramArguments", {arguments}},
                                            {"RunAtLoad", {true}}};
-        writeFile(helper().paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
-        legacyAgent_ = readFile(helper().paths().plistURL);
+        writeFile(helper().paths().plistURL(), serializePropertyList({agent}, PropertyListFormat::xml).value());
+        legacyAgent_ = readFile(helper().paths().plistURL());
     }
 
     void runLegacyServer() const {
         writeLegacyAgent();
-        bootstrapService(helper(), helper().paths().plistURL, "could not start the legacy server: ");
+        bootstrapService(helper(), helper().paths().plistURL(), "could not start the legacy server: ");
         ASSERT_TRUE(lifecycle::eventually([&] {
             try {
                 control().requests();
@@ -56,7 +56,7 @@ protected:
     // The install that follows a stop fails at once on this, so no test stages anything.
     void blockTheInstall() const { recordSwitch(manifestFor(makeGeneration("6.30.0")), std::nullopt); }
 
-    void expectLegacyAgentUnchanged() const { EXPECT_EQ(readFile(helper().paths().plistURL), legacyAgent_); }
+    void expectLegacyAgentUnchanged() const { EXPECT_EQ(readFile(helper().paths().plistURL()), legacyAgent_); }
 
 private:
     mutable std::string legacyAgent_;
@@ -77,7 +77,7 @@ TEST_F(LegacyAdoption, ARunningServerWithWorkInFlightIsLeftRunning) {
         EXPECT_TRUE(serviceLoaded(helper())) << work;
         EXPECT_TRUE(listening()) << work;
     }
-    EXPECT_TRUE(fs::is_empty(helper().paths().stagingRoot));
+    EXPECT_TRUE(fs::is_empty(helper().paths().stagingRoot()));
 }
 
 TEST_F(LegacyAdoption, AServerLaunchdDoesNotRunIsRefused) {

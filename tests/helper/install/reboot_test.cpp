@@ -32,7 +32,7 @@ protected:
     std::string serviceTarget(const std::string& label) const { return launchDomain(helper()) + "/" + label; }
 
     void writeDisabledAgent() const {
-        writeFile(helper().paths().plistURL.parent_path() / (disabledLabel() + ".plist"),
+        writeFile(helper().paths().plistURL().parent_path() / (disabledLabel() + ".plist"),
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
                   "<key>Label</key><string>" + disabledLabel() + "</string>"
                   "<key>ProgramArguments</key><array><string>/bin/sleep</string><string>30</string></array>"
@@ -74,10 +74,10 @@ protected:
     // What the install left that a reboot must not touch.
     std::map<std::string, std::string> keptFiles() const {
         const HelperPaths& paths = helper().paths();
-        return {{"manifest", readFile(paths.manifestURL)},
-                {"settings and pairing token", readFile(paths.envURL)},
-                {"server agent", readFile(paths.plistURL)},
-                {"recovery agent", readFile(paths.recoveryPlistURL)}};
+        return {{"manifest", readFile(paths.manifestURL())},
+                {"settings and pairing token", readFile(paths.envURL())},
+                {"server agent", readFile(paths.plistURL())},
+                {"recovery agent", readFile(paths.recoveryPlistURL())}};
     }
 };
 

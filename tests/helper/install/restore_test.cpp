@@ -63,10 +63,10 @@ TEST_P(RestoreWithoutPrevious, RemovesTheCandidateAndPutsBackWhatWasThere) {
         writeLaunchAgent(helper(), candidate);
     }
     if (restore.candidateFolder) {
-        candidate.generationPath = (helper().paths().generations / restore.candidateFolder).string();
+        candidate.generationPath = (helper().paths().generations() / restore.candidateFolder).string();
         writeFile(fs::path(candidate.generationPath) / "keep", "x");
     }
-    if (restore.unknownAgentOnDisk) writeFile(helper().paths().plistURL, kUnknownPlist);
+    if (restore.unknownAgentOnDisk) writeFile(helper().paths().plistURL(), kUnknownPlist);
     const RuntimeTransaction transaction =
         recordSwitch(candidate, std::nullopt, restore.legacyBytesKept ? std::optional(kLegacyPlist) : std::nullopt);
 
@@ -75,19 +75,19 @@ TEST_P(RestoreWithoutPrevious, RemovesTheCandidateAndPutsBackWhatWasThere) {
     EXPECT_EQ(sentence, restore.legacyBytesKept ? kLegacyBack : kNoPrior);
     EXPECT_FALSE(serviceLoaded(helper()));
     EXPECT_FALSE(listening());
-    EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
+    EXPECT_FALSE(fs::exists(helper().paths().manifestURL()));
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_EQ(fs::exists(candidate.generationPath), !restore.candidateFolderDeleted);
     switch (restore.agentAfter) {
         case FirstInstallRestore::AgentAfter::none:
-            EXPECT_FALSE(fs::exists(helper().paths().plistURL));
+            EXPECT_FALSE(fs::exists(helper().paths().plistURL()));
             break;
         case FirstInstallRestore::AgentAfter::legacy:
-            EXPECT_EQ(readFile(helper().paths().plistURL), kLegacyPlist);
-            EXPECT_EQ(modeOf(helper().paths().plistURL), 0600);
+            EXPECT_EQ(readFile(helper().paths().plistURL()), kLegacyPlist);
+            EXPECT_EQ(modeOf(helper().paths().plistURL()), 0600);
             break;
         case FirstInstallRestore::AgentAfter::unknown:
-            EXPECT_EQ(readFile(helper().paths().plistURL), kUnknownPlist);
+            EXPECT_EQ(readFile(helper().paths().plistURL()), kUnknownPlist);
             break;
     }
 }
@@ -152,7 +152,7 @@ TEST_P(RestoreAfterADrainedFirstInstall, TheCandidateReleasesTheDrainBeforeItIsR
     // A managed server serves, but its active record is gone: an install takes the first-install road.
     const RuntimeManifest orphan = activate(makeGeneration("6.29.0"));
     runServer(orphan);
-    fs::remove(helper().paths().manifestURL);
+    fs::remove(helper().paths().manifestURL());
     const RuntimeManifest candidate = manifestFor(makeGeneration("6.30.0"));
     // The install's drain, which only the candidate may take over.
     std::optional<MaintenanceLease> lease;
@@ -184,7 +184,7 @@ TEST_P(RestoreAfterADrainedFirstInstall, TheCandidateReleasesTheDrainBeforeItIsR
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_FALSE(serviceLoaded(helper()));
     EXPECT_FALSE(listening());
-    EXPECT_FALSE(fs::exists(helper().paths().plistURL));
+    EXPECT_FALSE(fs::exists(helper().paths().plistURL()));
     EXPECT_FALSE(fs::exists(candidate.generationPath));
     // Nothing is left for the next server to inherit: it opens its admissions at once.
     runServer(orphan);
@@ -238,7 +238,7 @@ TEST_P(RestoreOfPrevious, PutsThePreviousGenerationBack) {
     EXPECT_EQ(sentence, restore.sentence);
     EXPECT_EQ(loadManifest(helper()), previous);
     EXPECT_EQ(launchAgentKind(helper()), LaunchAgentKind::kivControl);
-    EXPECT_NE(readFile(helper().paths().plistURL).find(previous.generationPath), std::string::npos);
+    EXPECT_NE(readFile(helper().paths().plistURL()).find(previous.generationPath), std::string::npos);
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_EQ(receiptOnDisk(), restore.previousWantedStopped) << "only a stopped server keeps its receipt, for Start";
     EXPECT_TRUE(fs::exists(candidate.generationPath)) << "the candidate stays until an install prunes it";
@@ -297,7 +297,7 @@ TEST_F(RestoreOnAFullDisk, SaysTheServerIsDownAndRepairBringsItBackOnceThereIsRo
     writeLaunchAgent(helper(), candidate);
     const RuntimeTransaction transaction = recordSwitch(candidate, previous);
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(helper().paths().runtimeRoot, 256 * 1024, whyNot);
+    const auto disk = SmallDisk::tryMount(helper().paths().runtimeRoot(), 256 * 1024, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     disk->fill();
 
@@ -311,7 +311,7 @@ TEST_F(RestoreOnAFullDisk, SaysTheServerIsDownAndRepairBringsItBackOnceThereIsRo
     const std::vector<std::string> leftInRuntime = {".small-disk-filler", "active.json", "generations", "staging",
                                                     "transaction.json"};
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(helper().paths().runtimeRoot)) {
+    for (const auto& entry : fs::directory_iterator(helper().paths().runtimeRoot())) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

@@ -50,7 +50,7 @@ public:
         if (!requireFirstInstall()) return {};
         waitForRecoveryRun();
         launchctl(helper(), {"bootout", recoveryServiceTarget(helper())});
-        const fs::path recoveryAgent = helper().paths().recoveryPlistURL;
+        const fs::path recoveryAgent = helper().paths().recoveryPlistURL();
         std::string agent = readFile(recoveryAgent);
         agent = std::regex_replace(agent, std::regex(R"((<key>StartInterval</key>\s*<integer>)\d+)"),
                                    "$01" + std::to_string(kRecoveryCheckSeconds));
@@ -139,7 +139,7 @@ public:
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
         auto first = std::async(std::launch::async, [&] { return helperRun({"update"}); });
-        EXPECT_TRUE(lifecycle::eventually([&] { return !readFile(helper().paths().mutationLockURL).empty(); }))
+        EXPECT_TRUE(lifecycle::eventually([&] { return !readFile(helper().paths().mutationLockURL()).empty(); }))
             << "the first update never took the lock";
         const InstallRun second = helperRun({"update"});
         EXPECT_EQ(second.message(), kLockHeld) << second.program.standardError;
@@ -221,7 +221,7 @@ public:
         for (const std::string& target : {serverTarget(), recoveryServiceTarget(helper())}) {
             EXPECT_EQ(launchctl(helper(), {"bootout", target}).code, 0) << target;
         }
-        for (const fs::path& removed : {helper().paths().plistURL, helper().paths().recoveryPlistURL, helper().paths().support}) {
+        for (const fs::path& removed : {helper().paths().plistURL(), helper().paths().recoveryPlistURL(), helper().paths().support()}) {
             fs::remove_all(removed);
         }
         EXPECT_TRUE(lifecycle::eventually([&] { return !processAlive(child); })) << "the detached child outlived the uninstall";
@@ -235,7 +235,7 @@ public:
     InstallRun launchAgentRemovedWhileServingThenRepairAndLogin() {
         if (!requireFirstInstall()) return {};
         waitForRecoveryRun();
-        const fs::path& agent = helper().paths().plistURL;
+        const fs::path& agent = helper().paths().plistURL();
         fs::remove(agent);
         const json ownership = doctorRow("Runtime ownership");
         EXPECT_NE(ownership.value("detail", "").find(agent.filename().string()), std::string::npos)
@@ -255,7 +255,7 @@ public:
     InstallRun launchAgentRemovedThenRebootAndLogin() {
         if (!requireFirstInstall()) return {};
         waitForRecoveryRun();
-        const fs::path& agent = helper().paths().plistURL;
+        const fs::path& agent = helper().paths().plistURL();
         fs::remove(agent);
         stopEveryJob(Boot::another);
         const json ownership = doctorRow("Runtime ownership");
@@ -279,7 +279,7 @@ public:
         Environment killedAtTheHandOver = environment();
         killedAtTheHandOver["KIV_LAUNCHD_TEST_STOP_AT"] = "record-saved";
         const ProgramRun bootstrap =
-            runProgram(kiv_build::launchdBinary, {"bootstrap", launchDomain(helper()), helper().paths().plistURL.string()},
+            runProgram(kiv_build::launchdBinary, {"bootstrap", launchDomain(helper()), helper().paths().plistURL().string()},
                        killedAtTheHandOver);
         EXPECT_EQ(bootstrap.exitStatus, 128 + SIGKILL) << bootstrap.standardError;
         EXPECT_TRUE(lifecycle::eventually([&] { return supervisorsOf(KivControlHelper::label) == 0; }))

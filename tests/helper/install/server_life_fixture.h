@@ -95,7 +95,7 @@ public:
 
     void expectNoServer() const {
         EXPECT_FALSE(listening());
-        EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
+        EXPECT_FALSE(fs::exists(helper().paths().manifestURL()));
         EXPECT_EQ(settledSupervisorsOf(KivControlHelper::label, 0), 0);
     }
 
@@ -116,10 +116,10 @@ public:
                                    name.find(".tmp-") != std::string::npos;
             EXPECT_FALSE(temporary) << "left half written: " << entry->path();
         }
-        EXPECT_TRUE(!fs::exists(helper().paths().stagingRoot) || fs::is_empty(helper().paths().stagingRoot))
+        EXPECT_TRUE(!fs::exists(helper().paths().stagingRoot()) || fs::is_empty(helper().paths().stagingRoot()))
             << "staging left behind";
         EXPECT_FALSE(transactionOnDisk());
-        for (const fs::path& folder : {helper().paths().runtimeRoot, helper().paths().configDir, jobStore() / "jobs"}) {
+        for (const fs::path& folder : {helper().paths().runtimeRoot(), helper().paths().configDir(), jobStore() / "jobs"}) {
             if (!fs::exists(folder)) continue;
             for (const auto& entry : fs::directory_iterator(folder)) {
                 if (entry.path().extension() != ".json") continue;
@@ -180,7 +180,7 @@ protected:
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
-        const std::string receipt = readFile(helper().paths().maintenanceLeaseURL);
+        const std::string receipt = readFile(helper().paths().maintenanceLeaseURL());
         const InstallRun started = helperRun({"start"});
         EXPECT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
         if (!stopped.ok() || !started.ok() || receipt.empty()) return std::nullopt;
@@ -194,7 +194,7 @@ protected:
         const InstallRun checked = helperRun({"reconcile-automatic"});
         EXPECT_EQ(serverPID().value_or(0), before) << "the check stopped or restarted the server";
         EXPECT_FALSE(loadMaintenanceLease(helper())) << "the ended receipt stayed";
-        EXPECT_FALSE(fs::exists(helper().paths().runtimeFolderMaintenanceLeaseURL));
+        EXPECT_FALSE(fs::exists(helper().paths().runtimeFolderMaintenanceLeaseURL()));
         return checked;
     }
 
@@ -216,7 +216,7 @@ protected:
     // The detached children the server's boots started, by process identifier, in order.
     std::vector<pid_t> detachedChildren() const {
         std::vector<pid_t> pids;
-        std::istringstream lines(readFile(helper().paths().configDir / "detached-children.txt"));
+        std::istringstream lines(readFile(helper().paths().configDir() / "detached-children.txt"));
         for (pid_t pid = 0; lines >> pid;) pids.push_back(pid);
         return pids;
     }

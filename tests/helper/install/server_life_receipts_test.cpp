@@ -53,8 +53,8 @@ public:
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
-        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
-        fs::rename(receipt, helper().paths().runtimeFolderMaintenanceLeaseURL);
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL();
+        fs::rename(receipt, helper().paths().runtimeFolderMaintenanceLeaseURL());
         if (damaged) writeFile(receipt, *damaged);
         helperRun({"set-meeting-preview", "off"});
         if (damaged) {
@@ -72,8 +72,8 @@ public:
     // The application removed as a user removes it (its support folder and launch agents), then
     // installed again.
     InstallRun uninstallThenInstall() {
-        fs::remove_all(helper().paths().support);
-        for (const auto& agent : fs::directory_iterator(helper().paths().plistURL.parent_path())) {
+        fs::remove_all(helper().paths().support());
+        for (const auto& agent : fs::directory_iterator(helper().paths().plistURL().parent_path())) {
             if (agent.path().filename().string().starts_with("com.kiv.")) fs::remove(agent.path());
         }
         return helperRun({"install", "--version", kOld});
@@ -115,7 +115,7 @@ public:
         const std::optional<std::string> earlier = receiptOfAStopAndStart();
         if (!earlier) return {};
         EXPECT_TRUE(receiptOfAStopAndStart()) << "the later Stop and Start failed";
-        writeFile(helper().paths().maintenanceLeaseURL, *earlier);
+        writeFile(helper().paths().maintenanceLeaseURL(), *earlier);
         return minutesCheckWhileServing();
     }
 
@@ -123,7 +123,7 @@ public:
     InstallRun stopReceiptLeftByAnEarlierRelease() {
         const std::optional<std::string> earlier = receiptOfAStopAndStart();
         if (!earlier) return {};
-        writeFile(helper().paths().runtimeFolderMaintenanceLeaseURL, *earlier);
+        writeFile(helper().paths().runtimeFolderMaintenanceLeaseURL(), *earlier);
         return minutesCheckWhileServing();
     }
 
@@ -132,7 +132,7 @@ public:
     InstallRun staleStopReceiptThenStart() {
         const std::optional<std::string> earlier = receiptOfAStopAndStart();
         if (!earlier) return {};
-        writeFile(helper().paths().maintenanceLeaseURL, *earlier);
+        writeFile(helper().paths().maintenanceLeaseURL(), *earlier);
         EXPECT_EQ(launchctl(helper(), {"bootout", serverTarget()}).code, 0);
         EXPECT_TRUE(lifecycle::eventually([&] { return !answersOnPort(); })) << "the server outlived its bootout";
         const InstallRun started = helperRun({"start"});
@@ -152,8 +152,8 @@ public:
         if (!earlier) return {};
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
-        const fs::path& serversFolder = helper().paths().maintenanceLeaseURL;
-        const fs::path& runtimeFolder = helper().paths().runtimeFolderMaintenanceLeaseURL;
+        const fs::path& serversFolder = helper().paths().maintenanceLeaseURL();
+        const fs::path& runtimeFolder = helper().paths().runtimeFolderMaintenanceLeaseURL();
         const fs::path real = copyInTheServersFolder ? runtimeFolder : serversFolder;
         if (copyInTheServersFolder) fs::rename(serversFolder, runtimeFolder);
         fs::last_write_time(real, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -179,7 +179,7 @@ public:
         if (!earlier) return {};
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
-        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL();
         const std::string real = readFile(receipt);
         writeFile(receipt, *earlier);
 
@@ -201,7 +201,7 @@ public:
     InstallRun staleStopReceiptWhileTheServerIsUnhealthy() {
         const std::optional<std::string> earlier = receiptOfAStopAndStart();
         if (!earlier) return {};
-        writeFile(helper().paths().maintenanceLeaseURL, *earlier);
+        writeFile(helper().paths().maintenanceLeaseURL(), *earlier);
         const FakeServerControl server(port);
         server.script(json::array({{{"path", "/api/health"}, {"status", 503}, {"json", {{"status", "starting"}}}}}));
         const pid_t before = serverPID().value_or(0);
@@ -224,7 +224,7 @@ public:
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
-        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL();
         const std::string real = readFile(receipt);
         fs::remove(receipt);
 
@@ -265,7 +265,7 @@ public:
         EXPECT_EQ(killed.program.exitStatus, 128 + SIGKILL) << verb << ": " << killed.program.standardError;
         EXPECT_FALSE(loadMaintenanceLease(helper())) << "the killed " << verb << " saved its receipt";
         const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-        for (const fs::path& folder : {helper().paths().configDir, helper().paths().runtimeRoot}) {
+        for (const fs::path& folder : {helper().paths().configDir(), helper().paths().runtimeRoot()}) {
             for (const auto& entry : fs::directory_iterator(folder)) {
                 if (entry.path().filename().string().ends_with(".tmp")) fs::last_write_time(entry.path(), aMinuteAgo);
             }
@@ -287,7 +287,7 @@ public:
         killAtTheCommitsAnswer(verb);
         const InstallRun checked = helperRun({"reconcile-automatic"});
         EXPECT_EQ(checked.message(), settled) << checked.program.standardError;
-        EXPECT_FALSE(fs::exists(helper().paths().maintenanceLeaseURL.parent_path() / "maintenance-lease.asked.json"))
+        EXPECT_FALSE(fs::exists(helper().paths().maintenanceLeaseURL().parent_path() / "maintenance-lease.asked.json"))
             << "the note outlived the receipt made from it";
         return checked;
     }

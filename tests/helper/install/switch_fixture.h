@@ -53,14 +53,14 @@ protected:
     // Whether the server side still holds a committed drain: the fake servers that launchd runs keep
     // it in their state file, as a real server carries it to every later start.
     bool drainCommittedOnServer() const {
-        const std::filesystem::path state = helper().paths().configDir / "fake-server-state.json";
+        const std::filesystem::path state = helper().paths().configDir() / "fake-server-state.json";
         if (!std::filesystem::exists(state)) return false;
         const auto parsed = nlohmann::json::parse(readFile(state), nullptr, false);
         return parsed.is_discarded() || !parsed.value("operation", nlohmann::json()).is_null();
     }
 
-    bool transactionOnDisk() const { return std::filesystem::exists(helper().paths().transactionURL); }
-    bool receiptOnDisk() const { return std::filesystem::exists(helper().paths().maintenanceLeaseURL); }
+    bool transactionOnDisk() const { return std::filesystem::exists(helper().paths().transactionURL()); }
+    bool receiptOnDisk() const { return std::filesystem::exists(helper().paths().maintenanceLeaseURL()); }
 };
 
 }  // namespace switching

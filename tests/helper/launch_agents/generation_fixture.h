@@ -54,7 +54,7 @@ protected:
     // A complete generation folder under the generations folder, its package named `packageName`.
     std::filesystem::path makeGeneration(const std::string& folderName, const std::string& version = "6.29.0",
                                          const std::string& packageName = KivControlHelper::packageName) const {
-        const std::filesystem::path folder = helper->paths().generations / folderName;
+        const std::filesystem::path folder = helper->paths().generations() / folderName;
         const RuntimePaths layout = runtimePaths(folder);
         writeFile(layout.launcher, "// launcher of " + folderName + "\n");
         writeFile(layout.packageJSON, "{\"name\":\"" + packageName + "\",\"version\":\"" + version + "\"}\n");

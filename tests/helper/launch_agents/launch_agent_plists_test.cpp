@@ -154,7 +154,7 @@ TEST_F(LaunchAgentFiles, WritingTheServerAgentRunsTheVerifiedGenerationWithItsLa
 TEST_F(LaunchAgentFiles, AFailedCheckLeavesThePreviousAgentUntouched) {
     const RuntimeManifest manifest = installedManifest();
     const std::string previous = "<?xml version=\"1.0\"?><plist><dict/></plist>  \n";
-    writeFile(helper->paths().plistURL, previous);
+    writeFile(helper->paths().plistURL(), previous);
 
     struct Case {
         const char* name;
@@ -192,7 +192,7 @@ TEST_F(LaunchAgentFiles, AFailedCheckLeavesThePreviousAgentUntouched) {
         SCOPED_TRACE(testCase.name);
         const RuntimeManifest arranged = testCase.arrange();
         EXPECT_EQ(helperErrorOf([&] { writeLaunchAgent(*helper, arranged); }), testCase.message);
-        EXPECT_EQ(readFile(helper->paths().plistURL), previous);
+        EXPECT_EQ(readFile(helper->paths().plistURL()), previous);
         useNodeVersion("v22.1.0");
     }
 }
@@ -201,7 +201,7 @@ TEST_F(LaunchAgentFiles, AManifestWithoutNodeTakesTheFirstNodeFound) {
     RuntimeManifest manifest = installedManifest();
     manifest.nodePath.reset();
     writeLaunchAgent(*helper, manifest);
-    const PropertyListDictionary agent = readAgent(helper->paths().plistURL);
+    const PropertyListDictionary agent = readAgent(helper->paths().plistURL());
     EXPECT_EQ(agent.at("ProgramArguments").array()->front(), text(standInNode()));
 }
 
@@ -238,27 +238,27 @@ TEST_F(LaunchAgentFiles, RecoveryAgentValidityTable) {
         {"no interval", with("StartInterval", std::nullopt), true, false},
         {"helper inside the application", with("ProgramArguments", textArray({bundled, "reconcile-automatic"})), true,
          false},
-        {"another subcommand", with("ProgramArguments", textArray({paths.stableHelper.string(), "reconcile"})), true,
+        {"another subcommand", with("ProgramArguments", textArray({paths.stableHelper().string(), "reconcile"})), true,
          false},
         {"not run at load", with("RunAtLoad", PropertyListValue{false}), true, false},
         {"other label", with("Label", text("com.kiv.ziradez-ezoduv")), true, false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        fs::remove(paths.recoveryPlistURL);
-        fs::remove(paths.stableHelper);
-        if (testCase.stableCopy) writeFile(paths.stableHelper, "#!/bin/sh\n");
-        if (testCase.agent) writeAgent(paths.recoveryPlistURL, *testCase.agent, testCase.format);
+        fs::remove(paths.recoveryPlistURL());
+        fs::remove(paths.stableHelper());
+        if (testCase.stableCopy) writeFile(paths.stableHelper(), "#!/bin/sh\n");
+        if (testCase.agent) writeAgent(paths.recoveryPlistURL(), *testCase.agent, testCase.format);
         EXPECT_EQ(recoveryLaunchAgentValid(*helper), testCase.valid);
     }
 }
 
 TEST_F(LaunchAgentFiles, ARecoveryFileThatIsNoDictionaryIsInvalid) {
-    writeFile(helper->paths().stableHelper, "#!/bin/sh\n");
-    writeFile(helper->paths().recoveryPlistURL,
+    writeFile(helper->paths().stableHelper(), "#!/bin/sh\n");
+    writeFile(helper->paths().recoveryPlistURL(),
               serializePropertyList({PropertyListArray{}}, PropertyListFormat::xml).value());
     EXPECT_FALSE(recoveryLaunchAgentValid(*helper));
-    writeFile(helper->paths().recoveryPlistURL, "{\"Label\": \"com.kiv.glasses-control-recovery\"}");
+    writeFile(helper->paths().recoveryPlistURL(), "{\"Label\": \"com.kiv.glasses-control-recovery\"}");
     EXPECT_FALSE(recoveryLaunchAgentValid(*helper));
 }
 
@@ -276,7 +276,7 @@ PropertyListDictionary legacyAgent(const PropertyListDictionary& environment) {
 TEST_F(LaunchAgentFiles, ALegacyBinaryAgentIsReadForItsSettingsAndWorkFolder) {
     const fs::path workFolder = home.path() / "legacy-work";
     writeFile(workFolder / "AGENTS.md", "");
-    writeAgent(helper->paths().plistURL,
+    writeAgent(helper->paths().plistURL(),
                legacyAgent({{"KIV_OLLAMA_MODEL", text("qwen")},
                             {"KIV_HARNESS", text("")},
                             {"http_proxy", text("http://proxy")},
@@ -296,7 +296,7 @@ TEST_F(LaunchAgentFiles, ALegacyBinaryAgentIsReadForItsSettingsAndWorkFolder) {
 }
 
 TEST_F(LaunchAgentFiles, ALegacyAgentWithExecutionSettingsIsRefusedNamingThemInOrder) {
-    writeAgent(helper->paths().plistURL,
+    writeAgent(helper->paths().plistURL(),
                legacyAgent({{"HTTP_PROXY", text("http://proxy")},
                             {"DYLD_INSERT_LIBRARIES", text("/tmp/x.dylib")},
                             {"KIV_HARNESS", text("claude")}}),
@@ -306,7 +306,7 @@ TEST_F(LaunchAgentFiles, ALegacyAgentWithExecutionSettingsIsRefusedNamingThemInO
 }
 
 TEST_F(LaunchAgentFiles, ALegacyAgentWhoseEnvironmentIsNotAllTextContributesNothing) {
-    writeAgent(helper->paths().plistURL,
+    writeAgent(helper->paths().plistURL(),
                legacyAgent({{"KIV_HARNESS", text("claude")}, {"NODE_OPTIONS", {std::int64_t{1}}}}));
     EXPECT_EQ(captureProviderEnvironment(*helper, std::nullopt), (std::map<std::string, std::string>{}));
     EXPECT_EQ(configuredWorkDirectory(*helper), std::nullopt);
@@ -324,19 +324,19 @@ TEST_F(LaunchAgentFiles, APreviousAgentIsPutBackByteForByte) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- hand edited -->\n<plist version=\"1.0\">"
         "<dict>\t<key>Label</key> <string>com.kiv.ziradez-ezoduv</string></dict></plist>";
     for (const std::string& original : {binary, xml}) {
-        writeFile(helper->paths().plistURL, original);
-        fs::permissions(helper->paths().plistURL, fs::perms::owner_read | fs::perms::owner_write |
+        writeFile(helper->paths().plistURL(), original);
+        fs::permissions(helper->paths().plistURL(), fs::perms::owner_read | fs::perms::owner_write |
                                                       fs::perms::group_read | fs::perms::others_read);
         const std::optional<std::string> saved = launchAgentPlistBytes(*helper);
         ASSERT_EQ(saved, original);
 
         writeLaunchAgent(*helper, installedManifest());
-        ASSERT_NE(readFile(helper->paths().plistURL), original);
+        ASSERT_NE(readFile(helper->paths().plistURL()), original);
 
         restoreLaunchAgentPlist(*helper, *saved);
-        EXPECT_EQ(readFile(helper->paths().plistURL), original);
-        EXPECT_EQ(modeOf(helper->paths().plistURL), 0600u);
-        fs::remove_all(helper->paths().generations);
+        EXPECT_EQ(readFile(helper->paths().plistURL()), original);
+        EXPECT_EQ(modeOf(helper->paths().plistURL()), 0600u);
+        fs::remove_all(helper->paths().generations());
     }
 }
 

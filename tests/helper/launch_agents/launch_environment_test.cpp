@@ -29,7 +29,7 @@ protected:
     void writeAgentVariables(const StringMap& variables) const {
         PropertyListDictionary entries;
         for (const auto& [key, value] : variables) entries[key] = {value};
-        writeFile(helper->paths().plistURL,
+        writeFile(helper->paths().plistURL(),
                   serializePropertyList({PropertyListDictionary{{"EnvironmentVariables", {entries}}}},
                                         PropertyListFormat::xml)
                       .value());

@@ -212,11 +212,11 @@ protected:
         for (const auto& [key, value] : variables) entries[key] = {value};
         PropertyListDictionary agent{{"Label", {std::string("com.kiv.ziradez-ezoduv")}},
                                      {"EnvironmentVariables", {entries}}};
-        writeFile(helper->paths().plistURL, serializePropertyList({agent}, PropertyListFormat::binary).value());
+        writeFile(helper->paths().plistURL(), serializePropertyList({agent}, PropertyListFormat::binary).value());
     }
 
     void saveManifestWithWorkFolder(const std::string& folder) const {
-        fs::create_directories(helper->paths().runtimeRoot);
+        fs::create_directories(helper->paths().runtimeRoot());
         RuntimeManifest manifest = activeOn(a, {});
         manifest.workDirectory = folder;
         saveManifest(*helper, manifest);
@@ -250,7 +250,7 @@ TEST_F(ConfiguredWorkFolder, AgentKeysAreTriedInOrderSkippingInvalidOnes) {
 
 TEST_F(ConfiguredWorkFolder, NothingConfiguredIsNoFolder) {
     EXPECT_EQ(configuredWorkDirectory(*helper), std::nullopt);
-    writeFile(helper->paths().plistURL, "not a property list");
+    writeFile(helper->paths().plistURL(), "not a property list");
     EXPECT_EQ(configuredWorkDirectory(*helper), std::nullopt);
 }
 

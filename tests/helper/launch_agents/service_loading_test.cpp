@@ -65,8 +65,8 @@ protected:
     const std::string domain = "gui/" + std::to_string(getuid());
     const std::string server = domain + "/" + kServer;
     const std::string recovery = domain + "/" + kRecovery;
-    const std::string serverPlist = helper->paths().plistURL.string();
-    const std::string recoveryPlist = helper->paths().recoveryPlistURL.string();
+    const std::string serverPlist = helper->paths().plistURL().string();
+    const std::string recoveryPlist = helper->paths().recoveryPlistURL().string();
 };
 
 struct RunCase {
@@ -182,7 +182,7 @@ TEST_F(LaunchctlRuns, EachOperationRunsItsVerbsInOrderAndNamesItsFailure) {
             if (entry.path().filename() != "launchctl") leftovers.push_back(entry.path());
         }
         for (const auto& leftover : leftovers) fs::remove(leftover);
-        fs::remove(helper->paths().recoveryPlistURL);
+        fs::remove(helper->paths().recoveryPlistURL());
         fs::remove(autostartEntryPath(helper->home()));
         testCase.arrange();
         EXPECT_EQ(helperErrorOf(testCase.act), testCase.message);
@@ -213,7 +213,7 @@ TEST_F(LaunchctlRuns, AServiceManagerOutOfSpaceFailsAsAFullDisk) {
 TEST_F(LaunchctlRuns, TheRecoveryAgentIsWrittenBeforeLaunchdIsAsked) {
     failing("enable");
     EXPECT_NE(helperErrorOf([&] { installRecoveryLaunchAgent(*helper); }), "");
-    writeFile(helper->paths().stableHelper, "#!/bin/sh\n");
+    writeFile(helper->paths().stableHelper(), "#!/bin/sh\n");
     EXPECT_TRUE(recoveryLaunchAgentValid(*helper));
 }
 
@@ -246,8 +246,8 @@ protected:
 };
 
 TEST_F(LaunchdAgents, TheRecoveryAgentRunsTheStableCopyAtEveryInstall) {
-    writeFile(helper->paths().stableHelper, "#!/bin/sh\necho \"$* $HOME\" >> \"$HOME/recovery-ran\"\n");
-    fs::permissions(helper->paths().stableHelper, fs::perms::owner_all);
+    writeFile(helper->paths().stableHelper(), "#!/bin/sh\necho \"$* $HOME\" >> \"$HOME/recovery-ran\"\n");
+    fs::permissions(helper->paths().stableHelper(), fs::perms::owner_all);
     const std::string line = "reconcile-automatic " + home.path().string() + "\n";
 
     installRecoveryLaunchAgent(*helper);
@@ -255,7 +255,7 @@ TEST_F(LaunchdAgents, TheRecoveryAgentRunsTheStableCopyAtEveryInstall) {
     EXPECT_EQ(awaitLines(home.path() / "recovery-ran", 1), line);
 
     // The file on disk changed since the load: booted out and loaded afresh, it runs again at once.
-    writeFile(helper->paths().recoveryPlistURL, "changed since the load");
+    writeFile(helper->paths().recoveryPlistURL(), "changed since the load");
     installRecoveryLaunchAgent(*helper);
     EXPECT_TRUE(recoveryServiceLoaded(*helper));
     EXPECT_EQ(awaitLines(home.path() / "recovery-ran", 2), line + line);
@@ -264,11 +264,11 @@ TEST_F(LaunchdAgents, TheRecoveryAgentRunsTheStableCopyAtEveryInstall) {
 // Nothing to refresh, nothing is written and the loaded job is kept: on a full disk the reload
 // would boot the job out and then fail to load it again, and no check would run any more.
 TEST_F(LaunchdAgents, AnUnchangedRecoveryAgentStaysLoadedAsItIs) {
-    writeFile(helper->paths().stableHelper, "#!/bin/sh\necho ran >> \"$HOME/recovery-ran\"\n");
-    fs::permissions(helper->paths().stableHelper, fs::perms::owner_all);
+    writeFile(helper->paths().stableHelper(), "#!/bin/sh\necho ran >> \"$HOME/recovery-ran\"\n");
+    fs::permissions(helper->paths().stableHelper(), fs::perms::owner_all);
     installRecoveryLaunchAgent(*helper);
     EXPECT_EQ(awaitLines(home.path() / "recovery-ran", 1), "ran\n");
-    const auto written = fs::last_write_time(helper->paths().recoveryPlistURL);
+    const auto written = fs::last_write_time(helper->paths().recoveryPlistURL());
     // Each load has a supervisor of its own.
     const fs::path record = home.path() / ".kiv-launchd" / "jobs" / (kRecovery + ".json");
     const auto supervisorOfLoad = [&] { return nlohmann::json::parse(readFile(record)).at("supervisor"); };
@@ -276,7 +276,7 @@ TEST_F(LaunchdAgents, AnUnchangedRecoveryAgentStaysLoadedAsItIs) {
 
     installRecoveryLaunchAgent(*helper);
     EXPECT_TRUE(recoveryServiceLoaded(*helper));
-    EXPECT_EQ(fs::last_write_time(helper->paths().recoveryPlistURL), written);
+    EXPECT_EQ(fs::last_write_time(helper->paths().recoveryPlistURL()), written);
     EXPECT_EQ(supervisorOfLoad(), loadedWith) << "the job was loaded anew";
 }
 
@@ -299,7 +299,7 @@ TEST_F(LaunchdAgents, TheServerAgentStartsTheGenerationUnderItsNodeAndStopsAgain
 
     unloadService(*helper);
     EXPECT_FALSE(serviceLoaded(*helper));
-    EXPECT_TRUE(fs::exists(helper->paths().plistURL));
+    EXPECT_TRUE(fs::exists(helper->paths().plistURL()));
     unloadService(*helper);
 }
 

@@ -19,13 +19,13 @@ protected:
     void SetUp() override {
         writeFile(running, "#!/bin/sh\necho new helper\n");
         writeFile(build / "kiv-launchd", "#!/bin/sh\necho new launchd\n");
-        fs::create_directories(helper->paths().stableBin);
+        fs::create_directories(helper->paths().stableBin());
     }
 
     const fs::path build = home.path() / "app-build";
     const fs::path running = build / "kiv-control-helper";
-    const fs::path& stableHelper = helper->paths().stableHelper;
-    const fs::path stableLaunchd = helper->paths().stableBin / "kiv-launchd";
+    const fs::path& stableHelper = helper->paths().stableHelper();
+    const fs::path stableLaunchd = helper->paths().stableBin() / "kiv-launchd";
 };
 
 TEST_F(StableHelperCopy, CopiesTheHelperAndItsServiceManagerPrivately) {
@@ -34,23 +34,23 @@ TEST_F(StableHelperCopy, CopiesTheHelperAndItsServiceManagerPrivately) {
     EXPECT_EQ(readFile(stableLaunchd), readFile(build / "kiv-launchd"));
     EXPECT_EQ(modeOf(stableHelper), 0700u);
     EXPECT_EQ(modeOf(stableLaunchd), 0700u);
-    EXPECT_FALSE(fs::exists(helper->paths().stableBin / "kiv-control-helper.new"));
+    EXPECT_FALSE(fs::exists(helper->paths().stableBin() / "kiv-control-helper.new"));
 }
 
 TEST_F(StableHelperCopy, ReplacesAnOlderCopyAndALeftoverTemporaryFile) {
     writeFile(stableHelper, "old helper");
-    writeFile(helper->paths().stableBin / "kiv-control-helper.new", "partial");
+    writeFile(helper->paths().stableBin() / "kiv-control-helper.new", "partial");
 
     installStableHelper(*helper, running);
     EXPECT_EQ(readFile(stableHelper), readFile(running));
-    EXPECT_FALSE(fs::exists(helper->paths().stableBin / "kiv-control-helper.new"));
+    EXPECT_FALSE(fs::exists(helper->paths().stableBin() / "kiv-control-helper.new"));
 }
 
 TEST_F(StableHelperCopy, RunFromTheStableCopyItOnlySetsThePermissionsAgain) {
     writeFile(stableHelper, "the stable copy");
     writeFile(stableLaunchd, "its launchd");
     fs::permissions(stableHelper, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec);
-    const fs::path roundabout = helper->paths().stableBin / "." / "kiv-control-helper";
+    const fs::path roundabout = helper->paths().stableBin() / "." / "kiv-control-helper";
     installStableHelper(*helper, roundabout);
     EXPECT_EQ(readFile(stableHelper), "the stable copy");
     EXPECT_EQ(readFile(stableLaunchd), "its launchd");
@@ -65,9 +65,9 @@ TEST_F(StableHelperCopy, AFailedCopyKeepsTheExistingStableCopy) {
 }
 
 TEST_F(StableHelperCopy, TheBinFolderIsNotCreatedHere) {
-    fs::remove_all(helper->paths().stableBin);
+    fs::remove_all(helper->paths().stableBin());
     EXPECT_THROW(installStableHelper(*helper, running), fs::filesystem_error);
-    EXPECT_FALSE(fs::exists(helper->paths().stableBin));
+    EXPECT_FALSE(fs::exists(helper->paths().stableBin()));
 }
 
 ino_t inodeOf(const fs::path& file) {
@@ -97,7 +97,7 @@ TEST_F(StableHelperCopy, ACopyOfTheSameBytesIsKeptInPlace) {
 // stable copy is left; where the copies are already the same bytes, a full disk changes nothing.
 TEST_F(StableHelperCopy, OnAFullDiskNoPartialCopyIsLeftAndTheUserIsToldToFreeSpace) {
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(helper->paths().stableBin, 256 * 1024, whyNot);
+    const auto disk = SmallDisk::tryMount(helper->paths().stableBin(), 256 * 1024, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     installStableHelper(*helper, running);
     disk->fill();
@@ -108,7 +108,7 @@ TEST_F(StableHelperCopy, OnAFullDiskNoPartialCopyIsLeftAndTheUserIsToldToFreeSpa
               "Could not copy the Kiv Control helper to its own folder. There is not enough free space on this "
               "computer. Free some space, then try again.");
     EXPECT_EQ(readFile(stableHelper), "#!/bin/sh\necho new helper\n");
-    EXPECT_FALSE(fs::exists(helper->paths().stableBin / "kiv-control-helper.new"));
+    EXPECT_FALSE(fs::exists(helper->paths().stableBin() / "kiv-control-helper.new"));
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ protected:
         bool operator==(const Standing&) const = default;
     };
     Standing standing() const {
-        return {readFile(helper().paths().manifestURL), std::filesystem::exists(helper().paths().maintenanceLeaseURL),
-                std::filesystem::exists(helper().paths().transactionURL), serverPID()};
+        return {readFile(helper().paths().manifestURL()), std::filesystem::exists(helper().paths().maintenanceLeaseURL()),
+                std::filesystem::exists(helper().paths().transactionURL()), serverPID()};
     }
 
     std::size_t drainsAsked() const { return control().requestsTo("/api/maintenance/drain").size(); }

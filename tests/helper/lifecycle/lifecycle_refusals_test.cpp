@@ -16,7 +16,7 @@ namespace {
 RuntimeManifest bareManifest(const KivControlHelper& helper, const std::string& version) {
     RuntimeManifest manifest;
     manifest.version = version;
-    manifest.generationPath = (helper.paths().generations / (version + "-0123456789ab")).string();
+    manifest.generationPath = (helper.paths().generations() / (version + "-0123456789ab")).string();
     manifest.installedAt = "2026-05-01T09:30:00Z";
     manifest.generationID = "0123456789abcdef01234567";
     manifest.retainedGenerations = std::vector<GenerationRecord>{};
@@ -50,7 +50,7 @@ std::optional<RuntimeManifest> installedWithNothingRetained(const KivControlHelp
 std::optional<RuntimeManifest> retainingAnOldRelease(const KivControlHelper& helper) {
     RuntimeManifest manifest = bareManifest(helper, "6.30.0");
     manifest.retainedGenerations = std::vector<GenerationRecord>{
-        {.version = "6.26.0", .path = (helper.paths().generations / "6.26.0-0123456789ab").string()}};
+        {.version = "6.26.0", .path = (helper.paths().generations() / "6.26.0-0123456789ab").string()}};
     return manifest;
 }
 
@@ -59,7 +59,7 @@ class LifecycleRefusal : public ManagedRuntimeTest, public ::testing::WithParamI
 TEST_P(LifecycleRefusal, NamesWhatIsMissingAndChangesNothing) {
     const RefusalCase& refusal = GetParam();
     if (const auto manifest = refusal.manifest(helper())) saveManifest(helper(), *manifest);
-    const std::string manifestBefore = readFile(helper().paths().manifestURL);
+    const std::string manifestBefore = readFile(helper().paths().manifestURL());
     const CommandRow* row = findCommand(refusal.command);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->takesLock);
@@ -75,9 +75,9 @@ TEST_P(LifecycleRefusal, NamesWhatIsMissingAndChangesNothing) {
 
     EXPECT_EQ(error, refusal.sentence);
     EXPECT_EQ(progress, refusal.progress);
-    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_EQ(readFile(helper().paths().manifestURL()), manifestBefore);
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
     EXPECT_FALSE(serviceLoaded(helper()));
 }
 
@@ -137,7 +137,7 @@ TEST(RestartWhisperOwnership, AListenerThatIsNotTheJobsOwnProcessIsRefusedBefore
               (json{{"details", json::object()},
                     {"message", "Local Whisper repair requires verified direct LaunchAgent ownership."},
                     {"ok", false}}));
-    EXPECT_FALSE(std::filesystem::exists(helper.paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().maintenanceLeaseURL()));
     EXPECT_EQ(servicePID(helper), pid);
     for (const json& request : server.control().requests()) {
         EXPECT_NE(request.at("path"), "/api/maintenance/drain");

@@ -110,7 +110,7 @@ protected:
         helper_->answerStatusWith(statusDetails);
         helper_->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper_->ensureDirectories();
-        const auto env = helper_->paths().envURL;
+        const auto env = helper_->paths().envURL();
         writeFile(env, "PORT=3141\nKIV_API_TOKEN=lifecycle-pairing-token-0123456789\n");
         std::filesystem::permissions(env, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace);
@@ -138,7 +138,7 @@ protected:
 
     // The same with a server entry script of the caller's own.
     GenerationRecord makeGenerationServing(const std::string& version, const std::string& entry) const {
-        const std::filesystem::path folder = helper().paths().generations / (version + "-0123456789ab");
+        const std::filesystem::path folder = helper().paths().generations() / (version + "-0123456789ab");
         const RuntimePaths layout = runtimePaths(folder);
         // The launcher's digest names the generation, so each version gets its own.
         writeFile(layout.launcher, "// launcher of " + version + "\n");

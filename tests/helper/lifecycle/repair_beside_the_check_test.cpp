@@ -31,7 +31,7 @@ TEST_F(ManagedRuntimeTest, ARepairBesideTheChecksDrainOnWorkThatNeverEndsIsNever
         return runArguments({"reconcile-automatic"}, ShortWindows{50}.applied({}));
     });
     ASSERT_TRUE(eventually([&] {
-        return readFile(helper().paths().mutationLockURL).find("gives-way") != std::string::npos;
+        return readFile(helper().paths().mutationLockURL()).find("gives-way") != std::string::npos;
     })) << "the check never took the lock";
     ASSERT_TRUE(eventually([&] { return control().requestsTo("/api/maintenance/status").size() > statusReads + 1; }))
         << "the check never waited on the drain";
@@ -59,14 +59,14 @@ TEST_F(ManagedRuntimeTest, ARepairBesideTheChecksDrainOnWorkThatNeverEndsIsNever
 // lock within moments, and the check says it gave way.
 TEST_F(ManagedRuntimeTest, ARepairBesideTheChecksHealthGateIsNeverRefusedForTheLock) {
     activate(makeGeneration("6.30.0", {{"status", "starting"}}));
-    ASSERT_FALSE(std::filesystem::exists(helper().paths().plistURL));
+    ASSERT_FALSE(std::filesystem::exists(helper().paths().plistURL()));
 
     const auto checkStarted = std::chrono::steady_clock::now();
     std::future<HelperRun> check = std::async(std::launch::async, [&] {
         return runArguments({"reconcile-automatic"}, ShortWindows{50}.applied({}));
     });
     ASSERT_TRUE(eventually([&] { return listening(); })) << "the check never started the server";
-    ASSERT_NE(readFile(helper().paths().mutationLockURL).find("gives-way"), std::string::npos);
+    ASSERT_NE(readFile(helper().paths().mutationLockURL()).find("gives-way"), std::string::npos);
 
     const HelperRun repaired = runArguments({"repair"}, ShortWindows{5}.applied({}));
     const HelperRun checked = check.get();

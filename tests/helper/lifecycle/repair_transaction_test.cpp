@@ -29,8 +29,8 @@ protected:
     }
 
     void expectSettled() const {
-        EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL));
-        EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+        EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL()));
+        EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
     }
 
     const GenerationRecord older;
@@ -105,8 +105,8 @@ TEST_F(InterruptedSwitch, ASwitchingRecordWhoseCandidateServesHealthyIsCommitted
               "Interrupted update recovered: managed server 6.30.0 was already healthy and is now committed.");
     EXPECT_EQ(loadManifest(helper()), candidate);
     EXPECT_EQ(serverPID(), pid);
-    EXPECT_NE(readFile(helper().paths().plistURL).find(newer.path), std::string::npos);
-    EXPECT_EQ(readFile(helper().paths().plistURL).find(older.path), std::string::npos);
+    EXPECT_NE(readFile(helper().paths().plistURL()).find(newer.path), std::string::npos);
+    EXPECT_EQ(readFile(helper().paths().plistURL()).find(older.path), std::string::npos);
     expectSettled();
 }
 

@@ -12,8 +12,8 @@ namespace {
 TEST_F(ManagedRuntimeTest, RestartAndRestartWhisperEachLeaveANewVerifiedProcess) {
     const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
     runServer(manifest);
-    const std::string manifestBytes = readFile(helper().paths().manifestURL);
-    const std::string agent = readFile(helper().paths().plistURL);
+    const std::string manifestBytes = readFile(helper().paths().manifestURL());
+    const std::string agent = readFile(helper().paths().plistURL());
     const auto first = serverPID();
 
     const HelperRun restarted = run("restart");
@@ -26,7 +26,7 @@ TEST_F(ManagedRuntimeTest, RestartAndRestartWhisperEachLeaveANewVerifiedProcess)
     ASSERT_TRUE(second.has_value());
     EXPECT_NE(second, first);
     EXPECT_TRUE(servesHealthy(manifest));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
 
     const HelperRun whisper = run("restart-whisper");
 
@@ -34,9 +34,9 @@ TEST_F(ManagedRuntimeTest, RestartAndRestartWhisperEachLeaveANewVerifiedProcess)
     EXPECT_EQ(whisper.message(), "Server and local Whisper restarted safely");
     EXPECT_NE(serverPID(), second);
     EXPECT_TRUE(servesHealthy(manifest));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
-    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBytes);
-    EXPECT_EQ(readFile(helper().paths().plistURL), agent);
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
+    EXPECT_EQ(readFile(helper().paths().manifestURL()), manifestBytes);
+    EXPECT_EQ(readFile(helper().paths().plistURL()), agent);
 }
 
 // A successor that never proves itself leaves the operation committed: the server stays drained

@@ -33,8 +33,8 @@ TEST_F(ManagedRuntimeTest, RollbackReturnsToTheRetainedGenerationAndASecondRollb
     EXPECT_EQ(rolledBack->desiredState, "running");
     EXPECT_EQ(pathsOf(rolledBack->retainedGenerations), std::vector<std::string>{newer.path});
     EXPECT_TRUE(servesHealthy(*rolledBack));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
     EXPECT_TRUE(std::filesystem::exists(newer.path));
 
     const HelperRun second = run("rollback");
@@ -62,8 +62,8 @@ TEST_F(ManagedRuntimeTest, ARollbackWhoseTargetFailsTheGateRestoresThePreviousSe
               "verification failed: Local Whisper failed: model missing.");
     EXPECT_EQ(loadManifest(helper()), original);
     EXPECT_TRUE(servesHealthy(original));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().transactionURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
 }
 
 }  // namespace

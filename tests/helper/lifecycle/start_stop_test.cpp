@@ -34,8 +34,8 @@ TEST_F(ManagedRuntimeTest, StartLeavesAHealthyRunningServerAsItIs) {
     saveManifest(helper(), manifest);
     setServiceEnabled(helper(), false);
     const auto pid = serverPID();
-    const std::string agent = readFile(helper().paths().plistURL);
-    const timespec written = modificationTime(helper().paths().plistURL);
+    const std::string agent = readFile(helper().paths().plistURL());
+    const timespec written = modificationTime(helper().paths().plistURL());
 
     const HelperRun started = run("start");
 
@@ -43,8 +43,8 @@ TEST_F(ManagedRuntimeTest, StartLeavesAHealthyRunningServerAsItIs) {
     EXPECT_EQ(started.message(), "Kiv server is already running");
     EXPECT_EQ(started.reply.at("details").at("runtimeState"), "managedHealthy");
     EXPECT_EQ(serverPID(), pid);
-    EXPECT_EQ(readFile(helper().paths().plistURL), agent);
-    const timespec after = modificationTime(helper().paths().plistURL);
+    EXPECT_EQ(readFile(helper().paths().plistURL()), agent);
+    const timespec after = modificationTime(helper().paths().plistURL());
     EXPECT_EQ(after.tv_sec, written.tv_sec);
     EXPECT_EQ(after.tv_nsec, written.tv_nsec);
     EXPECT_EQ(loadManifest(helper())->desiredState, "running");
@@ -77,8 +77,8 @@ TEST_F(ManagedRuntimeTest, StartRefusesADegradedServerAndRepairBringsItBackVerif
     EXPECT_EQ(repaired.program.standardError.rfind("Inspecting managed runtime…\n", 0), 0u);
     EXPECT_NE(serverPID(), pid);
     EXPECT_TRUE(servesHealthy(manifest));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
-    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
+    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper()));
     EXPECT_TRUE(recoveryLaunchAgentValid(helper()));
     EXPECT_EQ(loadManifest(helper()), manifest);
 }
@@ -139,7 +139,7 @@ TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByT
 
     ASSERT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
     EXPECT_EQ(started.message(), "Kiv server started and verified");
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
     EXPECT_EQ(loadManifest(helper())->desiredState, "running");
     EXPECT_FALSE(serviceDisabled(helper()));
     EXPECT_TRUE(servesHealthy(manifest));
@@ -232,7 +232,7 @@ TEST_F(ManagedRuntimeTest, RestartOfAJobLaunchdDoesNotHoldStartsItWithoutALease)
     EXPECT_EQ(restarted.message(), "Kiv server started and verified");
     EXPECT_TRUE(serviceLoaded(helper()));
     EXPECT_TRUE(servesHealthy(manifest));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL()));
     const std::string asked = requestPathsOf(control().requests());
     EXPECT_EQ(asked.find("/api/maintenance/drain"), std::string::npos) << asked;
 }

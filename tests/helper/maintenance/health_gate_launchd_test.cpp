@@ -346,8 +346,8 @@ TEST_F(GateWithInheritedLease, OfTwoReceiptsTheOneTheSuccessorHoldsIsAdopted) {
     carryOperation();
     server.control().script(json::array({gate::rule(kAdoptPath, {{"adopted", true}})}));
     saveMaintenanceLease(helper(), earlier);
-    std::filesystem::create_directories(helper().paths().runtimeRoot);
-    writeFile(helper().paths().runtimeFolderMaintenanceLeaseURL, lease.toJSON().dump());
+    std::filesystem::create_directories(helper().paths().runtimeRoot());
+    writeFile(helper().paths().runtimeFolderMaintenanceLeaseURL(), lease.toJSON().dump());
     ManagedHealthExpectation presented = expectation();
     presented.inheritedLease = earlier;
 

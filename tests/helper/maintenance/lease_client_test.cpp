@@ -366,7 +366,7 @@ TEST_F(LeaseClient, AnAdoptionWhoseReceiptCannotBeSavedOnAFullDiskStillStands) {
     auto status = maintenanceStatus(helper(), lease);
     ASSERT_TRUE(status);
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL().parent_path(), 256 * 1024, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     disk->fill();
 
@@ -388,7 +388,7 @@ TEST_F(LeaseClient, ARefusalWhereTheServersFolderIsFullNamesTheDiskAndWhereTheSe
     const MaintenanceLease lease = commitUpdate();
     restartAsSuccessor();
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL().parent_path(), 256 * 1024, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     disk->fill();
     const std::string advice = " There is not enough free space on this computer. Free some space, then try again.";
@@ -427,7 +427,7 @@ TEST_F(LeaseClient, ACommitShortOfRoomIsRefusedBeforeTheServerIsAsked) {
         {"one file", [](const SmallDisk& disk) { disk.useUpFiles(1); }},
     };
     shareToken();
-    const std::filesystem::path serversFolder = helper().paths().maintenanceLeaseURL.parent_path();
+    const std::filesystem::path serversFolder = helper().paths().maintenanceLeaseURL().parent_path();
     for (const ShortOfRoom& shortOfRoom : cases) {
         SCOPED_TRACE(shortOfRoom.name);
         std::string whyNot;
@@ -463,7 +463,7 @@ TEST_F(LeaseClient, ACommitShortOfRoomIsRefusedBeforeTheServerIsAsked) {
 TEST_F(LeaseClient, AReceiptThatCannotBeSavedOnceCommittedEndsTheOperationItOpened) {
     shareToken();
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL().parent_path(), 256 * 1024, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     server.configure({{"serverVersion", std::string(12000, '6')}});
     disk->fill(kRoomToRecordACommit);

@@ -62,11 +62,11 @@ TEST(ProofSummaryLine, JoinsProvedThenSkippedEntries) {
 
 class ProofRecord : public MaintenanceServerTest {
 protected:
-    const std::filesystem::path& record() { return helper().paths().lastProofURL; }
+    const std::filesystem::path& record() { return helper().paths().lastProofURL(); }
 };
 
 TEST_F(ProofRecord, IsWrittenOwnerOnlyWithSortedKeysAndReadBackAsItsLine) {
-    std::filesystem::create_directories(helper().paths().runtimeRoot);
+    std::filesystem::create_directories(helper().paths().runtimeRoot());
     recordProofSummary(helper(), {"Codex"}, {"Claude skipped: not signed in"}, true);
 
     EXPECT_EQ(readFile(record()),
@@ -90,7 +90,7 @@ TEST_F(ProofRecord, AFailedWriteIsIgnored) {
 }
 
 TEST_F(ProofRecord, ASummaryLineIsReadOnlyFromAnObjectWithAStringLine) {
-    std::filesystem::create_directories(helper().paths().runtimeRoot);
+    std::filesystem::create_directories(helper().paths().runtimeRoot());
     for (const char* text : {"not json", "[\"line\"]", "{\"line\":7}", "{\"lines\":\"Codex proved\"}", ""}) {
         std::ofstream(record(), std::ios::trunc) << text;
         EXPECT_EQ(lastProofSummaryLine(helper()), std::nullopt) << text;

@@ -42,8 +42,8 @@ protected:
     }
 
     std::optional<json> record() {
-        if (!std::filesystem::exists(helper().paths().lastProofURL)) return std::nullopt;
-        return json::parse(readFile(helper().paths().lastProofURL));
+        if (!std::filesystem::exists(helper().paths().lastProofURL())) return std::nullopt;
+        return json::parse(readFile(helper().paths().lastProofURL()));
     }
 
     void useCursorAgent() {

@@ -51,8 +51,8 @@ TEST_P(SettledReceipts, TheServersAnswerKeepsTheOneItHoldsOrEndsThemAll) {
     const HelperPaths& paths = helper().paths();
     const MaintenanceLease first = row.committed == Place::serversFolder ? committed : another(committed, "earlier-1");
     const MaintenanceLease second = row.committed == Place::runtimeFolder ? committed : another(committed, "earlier-2");
-    place(paths.maintenanceLeaseURL, first);
-    place(paths.runtimeFolderMaintenanceLeaseURL, second);
+    place(paths.maintenanceLeaseURL(), first);
+    place(paths.runtimeFolderMaintenanceLeaseURL(), second);
     if (row.server != Server::holdsTheCommitted) {
         server.reset();
         shareToken();

@@ -57,7 +57,7 @@ TEST_F(UnrecordedOperation, ACrossBootStopWhoseReceiptCannotBeSavedIsEndedThroug
     const json identity = server.control().configure({{"serverVersion", std::string(12000, '6')}});
     const std::string bootBefore = identity.at("bootId");
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(helper->paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    const auto disk = SmallDisk::tryMount(helper->paths().maintenanceLeaseURL().parent_path(), 256 * 1024, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     disk->fill(kRoomToRecordACommit);
 

@@ -24,7 +24,7 @@ class MediaTransferCommands : public MeetingServerTest {
 protected:
     fs::path transfersFolder() const {
         KivControlHelper helper(server.helperEnvironment(home));
-        return helper.paths().mediaTransferRoot;
+        return helper.paths().mediaTransferRoot();
     }
 
     json fetch(const std::string& variant) const {
@@ -50,7 +50,7 @@ void setMediaModificationTime(const fs::path& file, std::chrono::system_clock::t
 
 TEST_F(MediaTransferCommands, PruningRemovesOnlyRegularFilesOlderThanFifteenMinutes) {
     KivControlHelper helper(server.helperEnvironment(home));
-    const fs::path folder = helper.paths().mediaTransferRoot;
+    const fs::path folder = helper.paths().mediaTransferRoot();
     const auto now = std::chrono::system_clock::now();
     const std::pair<std::string, int> files[] = {
         {"old.jpg", 901}, {"fresh.jpg", 899}, {".hidden-old.tmp", 4000}, {"future.wav", -60}};
@@ -195,7 +195,7 @@ TEST_F(MediaTransferCommands, ReviewAudioReportsCutOffWrongAndMissingClipsAsStat
 
 TEST_F(MediaTransferCommands, WithoutATokenNothingIsFetchedOrPruned) {
     KivControlHelper helper(server.helperEnvironment(home));
-    fs::remove(helper.paths().envURL);
+    fs::remove(helper.paths().envURL());
     EXPECT_EQ(run({"review-audio", "--speaker", "Ana"}),
               (json{{"ok", true}, {"message", "Audio unavailable"}, {"details", {{"state", "unauthorized"}}}}));
     EXPECT_EQ(fetch("thumb"),

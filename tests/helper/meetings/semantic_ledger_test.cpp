@@ -46,7 +46,7 @@ TEST_F(SemanticLedgerTest, OnlyTodaysWellFormedCountsAreRead) {
 
 TEST_F(SemanticLedgerTest, TheLockWaitsABoundedTimeForAnotherHolder) {
     { SemanticLedgerLock first(helper); }
-    const std::filesystem::path lockFile = helper.paths().support / "semantic-search-ledger.lock";
+    const std::filesystem::path lockFile = helper.paths().support() / "semantic-search-ledger.lock";
     const int other = ::open(lockFile.c_str(), O_RDWR);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);

@@ -32,7 +32,7 @@ protected:
     std::filesystem::path tools = home.path() / "tools";
     std::filesystem::path runLog = home.path() / "claude-runs.log";
     std::filesystem::path promptFile = home.path() / "claude-prompt.txt";
-    std::filesystem::path support = KivControlHelper(home.environment()).paths().support;
+    std::filesystem::path support = KivControlHelper(home.environment()).paths().support();
     Environment environment;
 
     void SetUp() override {

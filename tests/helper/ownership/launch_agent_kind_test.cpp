@@ -23,8 +23,8 @@ protected:
     KivControlHelper helper{home.environment()};
 
     void writePlistBytes(const std::string& bytes) {
-        std::filesystem::create_directories(helper.paths().plistURL.parent_path());
-        std::ofstream(helper.paths().plistURL, std::ios::binary) << bytes;
+        std::filesystem::create_directories(helper.paths().plistURL().parent_path());
+        std::ofstream(helper.paths().plistURL(), std::ios::binary) << bytes;
     }
 
     void writePlist(const PropertyListDictionary& dictionary) {
@@ -43,7 +43,7 @@ struct KindCase {
 };
 
 TEST_F(LaunchAgentKindTest, ClassifiesTheJoinedProgramArguments) {
-    const std::string support = helper.paths().support.string();
+    const std::string support = helper.paths().support().string();
     const KindCase cases[] = {
         {"runs from the support folder", {support + "/runtime/generations/1.0/node", "server.ts"},
          LaunchAgentKind::kivControl},
@@ -73,7 +73,7 @@ TEST_F(LaunchAgentKindTest, ClassifiesTheJoinedProgramArguments) {
 
 TEST_F(LaunchAgentKindTest, OnlyTheProgramArgumentsAreLookedAt) {
     writePlist({{"Label", {std::string("Kiv Control")}},
-                {"WorkingDirectory", {helper.paths().support.string()}},
+                {"WorkingDirectory", {helper.paths().support().string()}},
                 {"ProgramArguments", strings({"/usr/bin/node", "server.js"})}});
     EXPECT_EQ(launchAgentKind(helper), LaunchAgentKind::unknown);
 }

@@ -142,14 +142,14 @@ TEST_F(LaunchctlStandInTest, ChangesRunTheirVerbsAndFailWithTheCallersSentenceAn
     answer("");
     setServiceEnabled(helper, true);
     setServiceEnabled(helper, false);
-    bootstrapService(helper, helper.paths().plistURL, "launchd could not install Kiv: ");
+    bootstrapService(helper, helper.paths().plistURL(), "launchd could not install Kiv: ");
     bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
     kickstartService(helper, serviceTarget(helper), false, "launchd could not start Kiv: ");
     kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
     EXPECT_EQ(calls(), (std::vector<std::string>{
                            "enable " + target,
                            "disable " + target,
-                           "bootstrap " + domain + " " + helper.paths().plistURL.string(),
+                           "bootstrap " + domain + " " + helper.paths().plistURL().string(),
                            "bootout " + domain + "/com.kiv.glasses-control-recovery",
                            "kickstart " + target,
                            "kickstart -k " + target,

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper.ensureDirectories();
-        std::ofstream(helper.paths().support / "server.js")
+        std::ofstream(helper.paths().support() / "server.js")
             << "require('net').createServer(() => {}).listen(Number(process.env.KIV_TEST_PORT), '127.0.0.1');\n";
     }
 
@@ -56,7 +56,7 @@ protected:
                                      {"ProgramArguments", {arguments}},
                                      {"EnvironmentVariables", {variables}},
                                      {"RunAtLoad", {true}}};
-        std::ofstream(helper.paths().plistURL) << serializePropertyList({agent}, PropertyListFormat::xml).value();
+        std::ofstream(helper.paths().plistURL()) << serializePropertyList({agent}, PropertyListFormat::xml).value();
     }
 
     // Bootstraps a recovery job that only sleeps.
@@ -70,11 +70,11 @@ protected:
         bootstrapService(helper, plist, "launchd could not install the recovery job: ");
     }
 
-    std::string serverScript() const { return (helper.paths().support / "server.js").string(); }
+    std::string serverScript() const { return (helper.paths().support() / "server.js").string(); }
 
     // Bootstraps the server job and waits until something listens on the test port.
     OwnershipSnapshot startServer() {
-        bootstrapService(helper, helper.paths().plistURL, "launchd could not install Kiv: ");
+        bootstrapService(helper, helper.paths().plistURL(), "launchd could not install Kiv: ");
         EXPECT_TRUE(eventually([&] { return !listenerOwners(helper).at(kServerHTTPPort).empty(); }, 10));
         return ownershipSnapshot(helper);
     }
@@ -110,16 +110,16 @@ TEST_F(LaunchdOwnershipTest, AServerJobThatListensItselfIsOwnedDirectly) {
 // manifest's generation, and is taken over as our own (its file written again by Repair); a job
 // that runs anything else stays of unknown owner.
 TEST_F(LaunchdOwnershipTest, AJobWhoseAgentFileIsGoneIsOursOnlyWhenItRunsTheActiveGeneration) {
-    const std::filesystem::path generation = helper.paths().generations / "6.30.0-0123456789ab";
+    const std::filesystem::path generation = helper.paths().generations() / "6.30.0-0123456789ab";
     saveManifest(helper, RuntimeManifest{.version = "6.30.0",
                                          .generationPath = generation.string(),
                                          .installedAt = "2026-05-01T09:30:00Z",
                                          .previousVersions = {}});
     for (const bool ours : {true, false}) {
-        const std::filesystem::path runs = ours ? generation : helper.paths().generations / "6.29.0-ba9876543210";
+        const std::filesystem::path runs = ours ? generation : helper.paths().generations() / "6.29.0-ba9876543210";
         writeServerPlist({"/usr/bin/node", serverScript()}, runtimePaths(runs).root.string());
         startServer();
-        std::filesystem::remove(helper.paths().plistURL);
+        std::filesystem::remove(helper.paths().plistURL());
 
         const OwnershipSnapshot gone = ownershipSnapshot(helper);
         EXPECT_EQ(gone.launchAgentKind, ours ? LaunchAgentKind::kivControl : LaunchAgentKind::absent) << ours;

@@ -162,7 +162,7 @@ TEST(ExecuteHeartbeat, WritesAProgressLineEveryIntervalWhileTheChildRuns) {
 
 TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
     helper.ensureDirectories();
-    const auto log = helper.paths().helperLog;
+    const auto log = helper.paths().helperLog();
     std::ofstream(log, std::ios::binary) << "earlier line\n";
 
     ExecuteOptions options = withTimeout(30);
@@ -178,7 +178,7 @@ TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
 // aside for keeps the mode of the old.
 TEST_F(ExecuteLifecycle, LogModeMovesAFullLogAsideAndStartsOnALineOfItsOwn) {
     helper.ensureDirectories();
-    const auto log = helper.paths().helperLog;
+    const auto log = helper.paths().helperLog();
     for (const BoundedLogCase& row : boundedLogCases("out\n")) {
         std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
         std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
@@ -201,9 +201,9 @@ TEST_F(ExecuteLifecycle, LogModeMakesThePrivateFoldersAndTheLog) {
     CommandResult result = runProgram(helper, "/bin/echo", {"first"}, options);
 
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(fileText(helper.paths().helperLog), "first\n");
+    EXPECT_EQ(fileText(helper.paths().helperLog()), "first\n");
     struct stat attributes {};
-    ASSERT_EQ(stat(helper.paths().logs.c_str(), &attributes), 0);
+    ASSERT_EQ(stat(helper.paths().logs().c_str(), &attributes), 0);
     EXPECT_EQ(attributes.st_mode & 07777, 0700u);
 }
 

@@ -181,7 +181,7 @@ TEST_F(AutomaticManaged, InterruptedWorkGoesToReconcile) {
     EXPECT_FALSE(loadMaintenanceLease(helper()).has_value());
 
     // A first install killed before its candidate served: undone by repair, which reconcile runs.
-    const auto candidateFolder = helper().paths().generations / "6.29.0-0123456789ab";
+    const auto candidateFolder = helper().paths().generations() / "6.29.0-0123456789ab";
     writeFile(candidateFolder / "package.json", "{}");
     saveTransaction(helper(), RuntimeTransaction{.candidate = RuntimeManifest{.version = "6.29.0",
                                                                               .generationPath = candidateFolder.string(),

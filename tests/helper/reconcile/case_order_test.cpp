@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                           test.commitDrain(test.manifest, "server_update");
                           unloadService(test.helper());
                           waitForPortsClear(test.helper(), 12);
-                          std::filesystem::remove(test.helper().paths().plistURL);
+                          std::filesystem::remove(test.helper().paths().plistURL());
                       },
                       kReconciled, false,
                       [](CaseOrder& test) {

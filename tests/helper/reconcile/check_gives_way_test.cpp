@@ -51,7 +51,7 @@ public:
     void agentFileLost() {
         unloadService(helper());
         waitForPortsClear(helper(), 12);
-        std::filesystem::remove(helper().paths().plistURL);
+        std::filesystem::remove(helper().paths().plistURL());
     }
     void expectOperationKept() {
         EXPECT_EQ(receipt(), committed) << "the receipt the command resumes from is gone";
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CheckGivesWay&) { return true; }, kNothingBegun,
                       [](CheckGivesWay& test) {
                           EXPECT_FALSE(test.loaded()) << "the server was started";
-                          EXPECT_FALSE(std::filesystem::exists(test.helper().paths().plistURL));
+                          EXPECT_FALSE(std::filesystem::exists(test.helper().paths().plistURL()));
                       }},
         GivingWayStep{"InTheHealthGateOfThatStart",
                       [](CheckGivesWay& test, const RuntimeManifest&) { test.agentFileLost(); },

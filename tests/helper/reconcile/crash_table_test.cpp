@@ -63,15 +63,15 @@ protected:
         writeFile(userDataFile(), "{\"meetings\":[\"standup\"],\"kept\":true}\n");
     }
 
-    fs::path userDataFile() const { return helper().paths().configDir / "data" / "kept-by-the-user.json"; }
+    fs::path userDataFile() const { return helper().paths().configDir() / "data" / "kept-by-the-user.json"; }
 
     // The user's own files, byte for byte: ".env" with the pairing token, the certificates when
     // there are any, and a data file of the server's folder.
     std::map<std::string, std::string> userFiles() const {
-        std::map<std::string, std::string> files{{".env", readFile(helper().paths().envURL)},
+        std::map<std::string, std::string> files{{".env", readFile(helper().paths().envURL())},
                                                  {"data", readFile(userDataFile())}};
-        if (fs::exists(helper().paths().certsDir)) {
-            for (const auto& entry : fs::recursive_directory_iterator(helper().paths().certsDir)) {
+        if (fs::exists(helper().paths().certsDir())) {
+            for (const auto& entry : fs::recursive_directory_iterator(helper().paths().certsDir())) {
                 if (entry.is_regular_file()) files[entry.path().string()] = readFile(entry.path());
             }
         }
@@ -98,11 +98,11 @@ protected:
         for (const std::string& target : {serviceTarget(helper()), recoveryServiceTarget(helper())}) {
             launchctl(helper(), {"bootout", target});
         }
-        fs::remove(helper().paths().plistURL);
-        fs::remove(helper().paths().recoveryPlistURL);
-        fs::remove_all(helper().paths().runtimeRoot);
+        fs::remove(helper().paths().plistURL());
+        fs::remove(helper().paths().recoveryPlistURL());
+        fs::remove_all(helper().paths().runtimeRoot());
         // The fake server's memory of a committed drain, which a real server would not carry over either.
-        fs::remove(helper().paths().configDir / "fake-server-state.json");
+        fs::remove(helper().paths().configDir() / "fake-server-state.json");
         ASSERT_TRUE(lifecycle::eventually([&] { return !listening(); }));
     }
 
@@ -147,7 +147,7 @@ protected:
         if (!manifest) {
             if (drainCommittedOnServer()) return "server drain left";
             const auto folders = generationFolders();
-            const bool traces = listening() || serviceLoaded(helper()) || fs::exists(helper().paths().plistURL) ||
+            const bool traces = listening() || serviceLoaded(helper()) || fs::exists(helper().paths().plistURL()) ||
                                 transactionOnDisk() || receiptOnDisk() ||
                                 !std::includes(foldersBefore.begin(), foldersBefore.end(), folders.begin(),
                                                folders.end());
@@ -226,7 +226,7 @@ protected:
         const auto orphanServer = [&] {
             forgetManagedInstall();
             requireOk({"install", "--version", kOld});
-            writeFile(helper().paths().manifestURL, "{\"version\":\"" + std::string(kOld));
+            writeFile(helper().paths().manifestURL(), "{\"version\":\"" + std::string(kOld));
         };
         CrashTable::runPhases(std::string("Crash table: install of ") + kNew + " over " + kOld +
                                   " without its active record",

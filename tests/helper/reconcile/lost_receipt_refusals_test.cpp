@@ -103,7 +103,7 @@ TEST_F(LostReceiptRefusals, AReceiptNeverSavedIsSaidSoAndMadeAgainWhereItCanBe) 
         std::string whyNot;
         std::unique_ptr<ReadOnlyFolder> readOnly;
         if (!row.homeTakesWrites) {
-            readOnly = ReadOnlyFolder::tryBind(helper().paths().configDir, whyNot);
+            readOnly = ReadOnlyFolder::tryBind(helper().paths().configDir(), whyNot);
             if (!readOnly) GTEST_SKIP() << whyNot;
         }
 

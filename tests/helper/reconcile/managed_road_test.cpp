@@ -51,12 +51,12 @@ protected:
         return arguments;
     }
 
-    std::string recoveryLog() const { return readFile(helper().paths().helperLog); }
+    std::string recoveryLog() const { return readFile(helper().paths().helperLog()); }
 
     // The recovery agent as the helper wrote it keeps to the test home and its port; its runs also
     // need the test's PATH to find the stand-in programs.
     void loadRecoveryJobForTheTestHome() const {
-        const fs::path plist = helper().paths().recoveryPlistURL;
+        const fs::path plist = helper().paths().recoveryPlistURL();
         PropertyListDictionary agent = *parsePropertyList(readFile(plist)).value().dictionary();
         PropertyListDictionary variables = *agent.at("EnvironmentVariables").dictionary();
         EXPECT_EQ(variables.at("KIV_CONTROL_TEST_API_PORT"), PropertyListValue{environment().at("KIV_CONTROL_TEST_API_PORT")});
@@ -103,7 +103,7 @@ TEST_F(ManagedRoad, InstallUpdateRollbackStopStartRepairAndTheRecoveryJob) {
 
     // With nothing left to settle, its next run says so.
     settleRecoveryAgent();
-    bootstrapService(helper(), helper().paths().recoveryPlistURL, "the recovery job could not be loaded again: ");
+    bootstrapService(helper(), helper().paths().recoveryPlistURL(), "the recovery job could not be loaded again: ");
     const std::string idle = R"("message":"Recovery check complete; no interrupted lifecycle work found","ok":true})";
     EXPECT_TRUE(lifecycle::eventually([&] { return recoveryLog().find(idle) != std::string::npos; }, 60))
         << recoveryLog();

@@ -44,9 +44,9 @@ inline std::string pathsOf(const json& requests) {
 inline std::optional<std::string> managedRuntimeDisagreement(KivControlHelper& helper) {
     const auto manifest = loadManifest(helper);
     if (!manifest) return "no active manifest";
-    if (std::filesystem::exists(helper.paths().transactionURL)) return "a switch record is left";
-    if (std::filesystem::exists(helper.paths().maintenanceLeaseURL)) return "a drain receipt is left";
-    const std::string agent = readFile(helper.paths().plistURL);
+    if (std::filesystem::exists(helper.paths().transactionURL())) return "a switch record is left";
+    if (std::filesystem::exists(helper.paths().maintenanceLeaseURL())) return "a drain receipt is left";
+    const std::string agent = readFile(helper.paths().plistURL());
     if (agent.find(manifest->generationPath + "/") == std::string::npos) {
         return "the launch agent does not run the manifest's generation";
     }
@@ -148,7 +148,7 @@ public:
     }
 
     std::optional<MaintenanceLease> receipt() const { return loadMaintenanceLease(helper()); }
-    bool transactionOnDisk() const { return std::filesystem::exists(helper().paths().transactionURL); }
+    bool transactionOnDisk() const { return std::filesystem::exists(helper().paths().transactionURL()); }
 
     // Waits until launchd runs a process other than `previous` that answers for the server.
     bool restartedFrom(std::optional<pid_t> previous) const {

@@ -43,7 +43,7 @@ protected:
         for (const auto& [name, text] : certFiles) writeFile(legacyFolder() / "server/certs" / name, text);
         PropertyListDictionary environment{{"KIV_GLASSES_APP_DIR", PropertyListValue{legacyFolder().string()}}};
         PropertyListDictionary agent{{"EnvironmentVariables", PropertyListValue{environment}}};
-        writeFile(helper_.paths().plistURL, *serializePropertyList(PropertyListValue{agent}, PropertyListFormat::xml));
+        writeFile(helper_.paths().plistURL(), *serializePropertyList(PropertyListValue{agent}, PropertyListFormat::xml));
     }
 
     fs::path cert() const { return managedCert(helper_); }
@@ -105,7 +105,7 @@ TEST_F(ManagedCertificates, RealOpensslMakesAPairForTheLocalNames) {
     EXPECT_EQ(progress, "Generated a self-signed HTTPS certificate for the glasses.\n");
     EXPECT_EQ(modeOf(cert()), 0644);
     EXPECT_EQ(modeOf(key()), 0600);
-    EXPECT_EQ(modeOf(helper_.paths().certsDir), 0700);
+    EXPECT_EQ(modeOf(helper_.paths().certsDir()), 0700);
 
     const CommandResult text = runProgram(helper_, *findExecutable(helper_, "openssl"),
                                           {"x509", "-in", cert().string(), "-noout", "-text", "-nameopt", "RFC2253"},
@@ -160,7 +160,7 @@ TEST_P(OpensslFailures, MeanHTTPOnly) {
               "openssl could not generate an HTTPS certificate; HTTP only.\n");
     EXPECT_FALSE(made);
     // Whatever the run left is no pair, and a later install must not take it for one.
-    EXPECT_EQ(pairFilesIn(helper.paths().certsDir), std::vector<std::string>{});
+    EXPECT_EQ(pairFilesIn(helper.paths().certsDir()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIns, OpensslFailures,
@@ -199,14 +199,14 @@ TEST_F(ManagedCertificates, AnIncompleteLegacyPairIsPassedOverForANewOne) {
     for (const auto& legacyFiles : std::vector<std::map<std::string, std::string>>{
              {{"cert.pem", "legacy-cert"}}, {{"cert.pem", "legacy-cert"}, {"key.pem", ""}}}) {
         fs::remove_all(legacyFolder());
-        fs::remove_all(helper_.paths().certsDir);
+        fs::remove_all(helper_.paths().certsDir());
         writeLegacyServer(legacyFiles);
         expectAPairGenerated();
     }
 }
 
 TEST_F(ManagedCertificates, ProvisioningWithoutAPairTouchesNothing) {
-    const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
+    const fs::path generation = helper_.paths().generations() / "6.29.0-0123456789ab";
     fs::create_directories(generation);
     bool copied = true;
     EXPECT_TRUE(progressOf([&] { return provisionCerts(helper_, generation); }, copied).empty());
@@ -216,8 +216,8 @@ TEST_F(ManagedCertificates, ProvisioningWithoutAPairTouchesNothing) {
 
 TEST_F(ManagedCertificates, ProvisioningReplacesAGenerationsOlderPair) {
     const Pair managed = makePair("managed");
-    writePair(helper_.paths().certsDir, managed);
-    const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
+    writePair(helper_.paths().certsDir(), managed);
+    const fs::path generation = helper_.paths().generations() / "6.29.0-0123456789ab";
     const fs::path target = packageRoot(generation) / "server/certs";
     writeFile(target / "cert.pem", "older-cert");
     writeFile(target / "key.pem", "older-key");
@@ -233,7 +233,7 @@ TEST_F(ManagedCertificates, ProvisioningReplacesAGenerationsOlderPair) {
 }
 
 TEST_F(ManagedCertificates, AFailedProvisionIsAProgressLine) {
-    writePair(helper_.paths().certsDir, makePair("managed"));
+    writePair(helper_.paths().certsDir(), makePair("managed"));
     const fs::path generation = home_.path() / "generation-file";
     writeFile(generation, "a file where the generation folder should be");
     bool copied = true;
@@ -263,9 +263,9 @@ TEST_F(ManagedCertificates, OnlyAWholeMatchingPairCounts) {
     };
     for (const auto& refusal : refused) {
         SCOPED_TRACE(refusal.name);
-        fs::remove_all(helper_.paths().certsDir);
+        fs::remove_all(helper_.paths().certsDir());
         fs::remove_all(legacyFolder());
-        writePair(helper_.paths().certsDir, refusal.pair);
+        writePair(helper_.paths().certsDir(), refusal.pair);
         writeLegacyServer({{"cert.pem", refusal.pair.certificate}, {"key.pem", refusal.pair.key}});
         EXPECT_FALSE(haveManagedCerts(helper_));
 
@@ -300,7 +300,7 @@ TEST_F(ManagedCertificates, AFullDiskLeavesNoHalfPair) {
         const Pair legacy = makePair("legacy");
         writeLegacyServer({{"cert.pem", legacy.certificate}, {"key.pem", legacy.key}});
         std::string whyNot;
-        const auto disk = diskWithOnePageFree(helper_.paths().certsDir, whyNot);
+        const auto disk = diskWithOnePageFree(helper_.paths().certsDir(), whyNot);
         if (!disk) GTEST_SKIP() << whyNot;
         KivControlHelper& helper = withFakeOpenssl("exit 1");
         bool made = true;
@@ -308,15 +308,15 @@ TEST_F(ManagedCertificates, AFullDiskLeavesNoHalfPair) {
                   std::string("Could not carry over the legacy HTTPS certificate (") + kPairFullDisk +
                       "); generating a new one.\nopenssl could not generate an HTTPS certificate; HTTP only.\n");
         EXPECT_FALSE(made);
-        EXPECT_EQ(pairFilesIn(helper.paths().certsDir), std::vector<std::string>{});
-        EXPECT_EQ(namesIn(helper.paths().certsDir), std::vector<std::string>{".small-disk-filler"});
+        EXPECT_EQ(pairFilesIn(helper.paths().certsDir()), std::vector<std::string>{});
+        EXPECT_EQ(namesIn(helper.paths().certsDir()), std::vector<std::string>{".small-disk-filler"});
     }
     {
         SCOPED_TRACE("written into a generation");
         const Pair managed = makePair("managed");
-        fs::remove_all(helper_.paths().certsDir);
-        writePair(helper_.paths().certsDir, managed);
-        const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
+        fs::remove_all(helper_.paths().certsDir());
+        writePair(helper_.paths().certsDir(), managed);
+        const fs::path generation = helper_.paths().generations() / "6.29.0-0123456789ab";
         const fs::path target = packageRoot(generation) / "server/certs";
         std::string whyNot;
         const auto disk = diskWithOnePageFree(target, whyNot);

@@ -78,7 +78,7 @@ private:
 
 class MutationLockTest : public RuntimeStateTest {
 protected:
-    const fs::path& lockFile() const { return helper_.paths().mutationLockURL; }
+    const fs::path& lockFile() const { return helper_.paths().mutationLockURL(); }
 
     // Whether someone holds the lock, asked through an open file description of our own.
     bool lockIsHeld() const {
@@ -121,7 +121,7 @@ TEST_F(MutationLockTest, AKilledHolderFreesTheLockAndItsStaleLineIsReplaced) {
 
 TEST_F(MutationLockTest, TheLockMakesItsFoldersAndAnOwnerOnlyFile) {
     withMutationLock(helper_, [&] { EXPECT_TRUE(lockIsHeld()); });
-    EXPECT_EQ(modeOf(helper_.paths().runtimeRoot), 0700);
+    EXPECT_EQ(modeOf(helper_.paths().runtimeRoot()), 0700);
     EXPECT_EQ(modeOf(lockFile()), 0600);
     EXPECT_FALSE(lockIsHeld());
 }
@@ -149,8 +149,8 @@ TEST_F(MutationLockTest, ALinkAtTheLockPathIsRefused) {
 }
 
 TEST_F(MutationLockTest, AnUnsafeRuntimeFolderStopsTheLockBeforeAnyFileIsOpened) {
-    fs::create_directories(helper_.paths().support);
-    writeFile(helper_.paths().runtimeRoot, "not a folder");
+    fs::create_directories(helper_.paths().support());
+    writeFile(helper_.paths().runtimeRoot(), "not a folder");
     EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [] {}); }),
               "Unsafe directory path: ~/Library/Application Support/Kiv Control/runtime");
 }

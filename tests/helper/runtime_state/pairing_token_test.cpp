@@ -20,7 +20,7 @@ const char* const kTooShort =
 
 class PairingToken : public RuntimeStateTest {
 protected:
-    const fs::path& envFile() const { return helper_.paths().envURL; }
+    const fs::path& envFile() const { return helper_.paths().envURL(); }
 
     void writeEnv(const std::string& text) { writeFile(envFile(), text); }
 
@@ -32,7 +32,7 @@ protected:
         PropertyListDictionary agent{{"Label", PropertyListValue{std::string("com.kiv.ziradez-ezoduv")}},
                                      {"EnvironmentVariables", PropertyListValue{environment}}};
         if (!workingDirectory.empty()) agent["WorkingDirectory"] = PropertyListValue{workingDirectory};
-        writeFile(helper_.paths().plistURL, *serializePropertyList(PropertyListValue{agent}, PropertyListFormat::xml));
+        writeFile(helper_.paths().plistURL(), *serializePropertyList(PropertyListValue{agent}, PropertyListFormat::xml));
     }
 
     std::string tokenOrError() {
@@ -163,7 +163,7 @@ TEST_F(PairingToken, EnsureConfigCreatesAPrivateFileWithANewToken) {
                                                   "BIND_HOST=0\\.0\\.0\\.0\nKIV_DURABLE_QUERY_JOBS=1\n")))
         << text;
     EXPECT_EQ(modeOf(envFile()), 0600);
-    EXPECT_EQ(modeOf(helper_.paths().configDir), 0700);
+    EXPECT_EQ(modeOf(helper_.paths().configDir()), 0700);
     EXPECT_EQ(readToken(helper_).size(), 64u);
 
     ensureConfig(helper_);

@@ -57,7 +57,7 @@ TEST_F(StateFiles, SavedRecordsLoadBackEqual) {
     EXPECT_EQ(loadTransaction(helper_), kTransaction);
     EXPECT_EQ(loadInPlaceConfigurationTransaction(helper_), kInPlace);
     EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
-    EXPECT_EQ(namesIn(paths().runtimeRoot),
+    EXPECT_EQ(namesIn(paths().runtimeRoot()),
               (std::vector<std::string>{"active.json", "generations", "in-place-configuration.json", "staging",
                                         "transaction.json"}));
 }
@@ -68,18 +68,18 @@ TEST_F(StateFiles, TheReceiptLivesInTheServersFolderAndOutlivesTheApplicationsDa
     const mode_t previous = ::umask(0);
     saveMaintenanceLease(helper_, kLease);
     ::umask(previous);
-    EXPECT_EQ(paths().maintenanceLeaseURL, home_.path() / ".kiv-glasses" / "maintenance-lease.json");
-    EXPECT_EQ(modeOf(paths().maintenanceLeaseURL), 0600);
-    fs::remove_all(paths().support);
+    EXPECT_EQ(paths().maintenanceLeaseURL(), home_.path() / ".kiv-glasses" / "maintenance-lease.json");
+    EXPECT_EQ(modeOf(paths().maintenanceLeaseURL()), 0600);
+    fs::remove_all(paths().support());
     EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
 }
 
 // A stop made by an earlier release left its receipt in the runtime folder: Start still finds it
 // there, and the next save or clear leaves it in one place only.
 TEST_F(StateFiles, AReceiptInTheRuntimeFolderIsStillFoundAndMovesOutAtTheNextSave) {
-    const fs::path earlier = paths().runtimeRoot / "maintenance-lease.json";
+    const fs::path earlier = paths().runtimeRoot() / "maintenance-lease.json";
     saveMaintenanceLease(helper_, kLease);
-    fs::rename(paths().maintenanceLeaseURL, earlier);
+    fs::rename(paths().maintenanceLeaseURL(), earlier);
     EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
 
     MaintenanceLease adopted = kLease;
@@ -88,7 +88,7 @@ TEST_F(StateFiles, AReceiptInTheRuntimeFolderIsStillFoundAndMovesOutAtTheNextSav
     EXPECT_FALSE(fs::exists(earlier));
     EXPECT_EQ(loadMaintenanceLease(helper_), adopted);
 
-    fs::copy_file(paths().maintenanceLeaseURL, earlier);
+    fs::copy_file(paths().maintenanceLeaseURL(), earlier);
     clearMaintenanceLease(helper_);
     EXPECT_FALSE(fs::exists(earlier));
     EXPECT_EQ(loadMaintenanceLease(helper_), std::nullopt);
@@ -130,8 +130,8 @@ protected:
 
 TEST_P(ReceiptInBothPlaces, TheServersFolderIsReadFirstAndBothWaitForTheServer) {
     const TwoReceipts& row = GetParam();
-    const fs::path& runtimeFolder = paths().runtimeFolderMaintenanceLeaseURL;
-    const fs::path& serversFolder = paths().maintenanceLeaseURL;
+    const fs::path& runtimeFolder = paths().runtimeFolderMaintenanceLeaseURL();
+    const fs::path& serversFolder = paths().maintenanceLeaseURL();
     place(row.runtimeFolderSavedLast ? runtimeFolder : serversFolder, newer, row.newerDamaged, 60);
     place(row.runtimeFolderSavedLast ? serversFolder : runtimeFolder, older, false, 3600);
     const std::string inTheServersFolder = readFile(serversFolder);
@@ -158,15 +158,15 @@ TEST_F(StateFiles, TheReceiptTheServerHoldsIsKeptAloneInTheServersFolder) {
     MaintenanceLease other = kLease;
     other.operationId = "an-earlier-operation";
     for (const bool heldInTheRuntimeFolder : {false, true}) {
-        fs::create_directories(paths().runtimeRoot);
-        fs::create_directories(paths().maintenanceLeaseURL.parent_path());
-        writeFile(paths().maintenanceLeaseURL, (heldInTheRuntimeFolder ? other : kLease).toJSON().dump());
-        writeFile(paths().runtimeFolderMaintenanceLeaseURL, (heldInTheRuntimeFolder ? kLease : other).toJSON().dump());
+        fs::create_directories(paths().runtimeRoot());
+        fs::create_directories(paths().maintenanceLeaseURL().parent_path());
+        writeFile(paths().maintenanceLeaseURL(), (heldInTheRuntimeFolder ? other : kLease).toJSON().dump());
+        writeFile(paths().runtimeFolderMaintenanceLeaseURL(), (heldInTheRuntimeFolder ? kLease : other).toJSON().dump());
 
         keepOnlyReceipt(helper_, kLease);
 
-        EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL), kLease) << heldInTheRuntimeFolder;
-        EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL)) << heldInTheRuntimeFolder;
+        EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL()), kLease) << heldInTheRuntimeFolder;
+        EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL())) << heldInTheRuntimeFolder;
     }
 }
 
@@ -176,21 +176,21 @@ TEST_F(StateFiles, TheReceiptTheServerHoldsIsKeptAloneInTheServersFolder) {
 // person finds it, and the whole receipt takes its place.
 TEST_F(StateFiles, ADamagedFileInTheServersFolderIsSetAsideForTheWholeReceipt) {
     const std::string damaged = "{\"id\":\"cut short";
-    const fs::path aside = paths().maintenanceLeaseURL.string() + damagedReceiptSuffix;
+    const fs::path aside = paths().maintenanceLeaseURL().string() + damagedReceiptSuffix;
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"the move of a locked run", [&] { moveReceiptIntoServersFolder(helper_); }},
         {"the server's answer", [&] { keepOnlyReceipt(helper_, kLease); }},
     };
     for (const auto& [step, bringOver] : steps) {
-        fs::create_directories(paths().runtimeRoot);
-        fs::create_directories(paths().maintenanceLeaseURL.parent_path());
-        writeFile(paths().maintenanceLeaseURL, damaged);
-        writeFile(paths().runtimeFolderMaintenanceLeaseURL, kLease.toJSON().dump());
+        fs::create_directories(paths().runtimeRoot());
+        fs::create_directories(paths().maintenanceLeaseURL().parent_path());
+        writeFile(paths().maintenanceLeaseURL(), damaged);
+        writeFile(paths().runtimeFolderMaintenanceLeaseURL(), kLease.toJSON().dump());
 
         bringOver();
 
-        EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL), kLease) << step;
-        EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL)) << step;
+        EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL()), kLease) << step;
+        EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL())) << step;
         EXPECT_EQ(readFile(aside), damaged) << step << ": the damaged file was not set aside";
         fs::remove(aside);
     }
@@ -199,13 +199,13 @@ TEST_F(StateFiles, ADamagedFileInTheServersFolderIsSetAsideForTheWholeReceipt) {
 // A stop an earlier release made keeps its receipt in the runtime folder; once moved, removing the
 // application no longer takes it.
 TEST_F(StateFiles, AReceiptMovedOutOfTheRuntimeFolderOutlivesRemovingTheApplication) {
-    fs::create_directories(paths().runtimeRoot);
-    writeFile(paths().runtimeFolderMaintenanceLeaseURL, kLease.toJSON().dump());
+    fs::create_directories(paths().runtimeRoot());
+    writeFile(paths().runtimeFolderMaintenanceLeaseURL(), kLease.toJSON().dump());
     const mode_t previous = ::umask(0);
     moveReceiptIntoServersFolder(helper_);
     ::umask(previous);
-    EXPECT_EQ(modeOf(paths().maintenanceLeaseURL), 0600);
-    fs::remove_all(paths().support);
+    EXPECT_EQ(modeOf(paths().maintenanceLeaseURL()), 0600);
+    fs::remove_all(paths().support());
     EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
     moveReceiptIntoServersFolder(helper_);
     EXPECT_EQ(loadMaintenanceLease(helper_), kLease) << "a second move changed nothing";
@@ -215,16 +215,16 @@ TEST_F(StateFiles, ASaveMakesThePrivateRuntimeFolderAndAnOwnerOnlyFile) {
     const mode_t previous = ::umask(0);
     saveManifest(helper_, kManifest);
     ::umask(previous);
-    EXPECT_EQ(modeOf(paths().runtimeRoot), 0700);
-    EXPECT_EQ(modeOf(paths().manifestURL), 0600);
-    EXPECT_EQ(readFile(paths().manifestURL).find(' '), std::string::npos) << "no whitespace in the file";
-    EXPECT_EQ(readFile(paths().manifestURL).find("workDirectory"), std::string::npos) << "empty optionals left out";
+    EXPECT_EQ(modeOf(paths().runtimeRoot()), 0700);
+    EXPECT_EQ(modeOf(paths().manifestURL()), 0600);
+    EXPECT_EQ(readFile(paths().manifestURL()).find(' '), std::string::npos) << "no whitespace in the file";
+    EXPECT_EQ(readFile(paths().manifestURL()).find("workDirectory"), std::string::npos) << "empty optionals left out";
 }
 
 TEST_F(StateFiles, ASaveRefusesARuntimeFolderThatIsALink) {
-    fs::create_directories(paths().support);
+    fs::create_directories(paths().support());
     fs::create_directory(home_.path() / "elsewhere");
-    fs::create_directory_symlink(home_.path() / "elsewhere", paths().runtimeRoot);
+    fs::create_directory_symlink(home_.path() / "elsewhere", paths().runtimeRoot());
     EXPECT_EQ(errorOf([&] { saveTransaction(helper_, kTransaction); }),
               "Unsafe directory path: ~/Library/Application Support/Kiv Control/runtime");
     EXPECT_TRUE(fs::is_empty(home_.path() / "elsewhere"));
@@ -241,8 +241,8 @@ class StateFileContent : public StateFiles, public ::testing::WithParamInterface
 
 TEST_P(StateFileContent, AnythingShortOfAWholeRecordLoadsAsNone) {
     if (GetParam().text) {
-        for (const fs::path* file : {&paths().manifestURL, &paths().transactionURL, &paths().inPlaceConfigurationURL,
-                                     &paths().maintenanceLeaseURL}) {
+        for (const fs::path* file : {&paths().manifestURL(), &paths().transactionURL(), &paths().inPlaceConfigurationURL(),
+                                     &paths().maintenanceLeaseURL()}) {
             writeFile(*file, *GetParam().text);
         }
     }
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StateFiles, UnknownKeysAreIgnored) {
-    writeFile(paths().manifestURL,
+    writeFile(paths().manifestURL(),
               "{\"version\":\"6.29.0\",\"generationPath\":\"/g/6.29.0-0123456789ab\",\"installedAt\":"
               "\"2026-05-01T09:30:00Z\",\"previousVersions\":[],\"futureField\":{\"x\":1}}");
     EXPECT_EQ(loadManifest(helper_), kManifest);
@@ -276,14 +276,14 @@ TEST_F(StateFiles, ClearRemovesThePresentFileAndIsQuietOtherwise) {
         clearMaintenanceLease(helper_);
         clearInPlaceConfigurationTransaction(helper_);
     }
-    EXPECT_FALSE(fs::exists(paths().transactionURL));
-    EXPECT_FALSE(fs::exists(paths().maintenanceLeaseURL));
-    EXPECT_FALSE(fs::exists(paths().inPlaceConfigurationURL));
+    EXPECT_FALSE(fs::exists(paths().transactionURL()));
+    EXPECT_FALSE(fs::exists(paths().maintenanceLeaseURL()));
+    EXPECT_FALSE(fs::exists(paths().inPlaceConfigurationURL()));
 }
 
 TEST_F(StateFiles, ClearWithoutARuntimeFolderDoesNothing) {
     EXPECT_NO_THROW(clearTransaction(helper_));
-    EXPECT_FALSE(fs::exists(paths().runtimeRoot));
+    EXPECT_FALSE(fs::exists(paths().runtimeRoot()));
 }
 
 }  // namespace

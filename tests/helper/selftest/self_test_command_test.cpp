@@ -39,7 +39,7 @@ std::string fileText(const std::filesystem::path& file) {
 }
 
 std::filesystem::path crashMarker(const TempHome& home) {
-    return KivControlHelper(home.environment()).paths().runtimeRoot / "lock-holder-crashed";
+    return KivControlHelper(home.environment()).paths().runtimeRoot() / "lock-holder-crashed";
 }
 
 TEST(SelfTestIsolation, BothSubcommandsRefuseAHomeTheFrameDoesNotHonourAndTouchNothing) {
@@ -118,7 +118,7 @@ std::string passingReply() {
 TEST(SelfTestRunCommand, AFixtureStepThatCannotWriteEndsTheRunWithItsOwnErrorUncounted) {
     TempHome home;
     // A folder where the session list cache file belongs: the cache check's write cannot replace it.
-    const auto cacheFile = KivControlHelper(home.environment()).paths().support / "session-list-cache.json";
+    const auto cacheFile = KivControlHelper(home.environment()).paths().support() / "session-list-cache.json";
     std::filesystem::create_directories(cacheFile / "occupied");
     const ProgramRun run = runHelper({"self-test"}, bareEnvironment(home.path(), home.path().string()));
     EXPECT_EQ(run.exitStatus, 1);

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment());
         helper.ensureDirectories();
-        writePrivatePairingToken(helper.paths().envURL, kFenceToken);
+        writePrivatePairingToken(helper.paths().envURL(), kFenceToken);
         server.control().script(json::array({kFenceHealthy}));
     }
 

@@ -46,7 +46,7 @@ protected:
         PropertyListDictionary agent{{"Label", {std::string(kWatcherLabel)}},
                                      {"ProgramArguments", {arguments}},
                                      {"RunAtLoad", {true}}};
-        const auto plist = helper.paths().plistURL.parent_path() / (std::string(kWatcherLabel) + ".plist");
+        const auto plist = helper.paths().plistURL().parent_path() / (std::string(kWatcherLabel) + ".plist");
         writeFile(plist, serializePropertyList({agent}, PropertyListFormat::xml).value());
         bootstrapService(helper, plist, "launchd could not start the watcher: ");
         return home.path() / "claude.pid";

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment());
         helper.ensureDirectories();
-        writePrivatePairingToken(helper.paths().envURL, kChatToken);
+        writePrivatePairingToken(helper.paths().envURL(), kChatToken);
         server.control().script(json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));
     }
 

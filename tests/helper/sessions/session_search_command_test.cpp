@@ -92,8 +92,8 @@ protected:
         environment["HOME"] = home.path().string();
         KivControlHelper helper(environment);
         helper.ensureDirectories();
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kSearchToken + "\n");
-        std::filesystem::permissions(helper.paths().envURL,
+        writeFile(helper.paths().envURL(), std::string("KIV_API_TOKEN=") + kSearchToken + "\n");
+        std::filesystem::permissions(helper.paths().envURL(),
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace);
         writeSearchableHome(home.path());

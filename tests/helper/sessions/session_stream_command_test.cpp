@@ -105,8 +105,8 @@ protected:
     void SetUp() override {
         KivControlHelper helper(environment);
         helper.ensureDirectories();
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kStreamToken + "\n");
-        std::filesystem::permissions(helper.paths().envURL,
+        writeFile(helper.paths().envURL(), std::string("KIV_API_TOKEN=") + kStreamToken + "\n");
+        std::filesystem::permissions(helper.paths().envURL(),
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace);
         server.script(json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));

@@ -22,7 +22,7 @@ TEST_F(SettingsRoadTest, InPlaceADrainedRestartAppliesAndVerifiesTheChange) {
     EXPECT_EQ(loadedEnvironmentValue(helper(), "KIV_DURABLE_QUERY_JOBS"), "0");
     EXPECT_EQ(agentEnvironment(), (std::map<std::string, std::string>{{"KIV_DURABLE_QUERY_JOBS", "0"},
                                                                       {"KIV_LAUNCH_DIR", "/kept/as/it/was"}}));
-    EXPECT_EQ(modeOf(helper().paths().plistURL), 0600u);
+    EXPECT_EQ(modeOf(helper().paths().plistURL()), 0600u);
     EXPECT_FALSE(inPlaceRecordOnDisk());
     EXPECT_FALSE(receiptOnDisk());
 }
@@ -65,8 +65,8 @@ TEST_F(SettingsRoadTest, InPlaceAServerWithoutIdentityIsNotRestarted) {
 
 TEST_F(SettingsRoadTest, InPlaceALooseModeIsRecordedAsOwnerOnlyAndALeftoverRecordRefusesTheNextChange) {
     adoptLegacyServer({});
-    std::filesystem::permissions(helper().paths().plistURL, static_cast<std::filesystem::perms>(0644));
-    const std::string agentBefore = readFile(helper().paths().plistURL);
+    std::filesystem::permissions(helper().paths().plistURL(), static_cast<std::filesystem::perms>(0644));
+    const std::string agentBefore = readFile(helper().paths().plistURL());
 
     const auto crashed = runArguments({"set-claude-sessions", "on"}, {{"KIV_CONTROL_TEST_STOP_AT_PHASE", "staged"}});
     EXPECT_EQ(crashed.program.exitStatus, 128 + SIGKILL);
@@ -79,7 +79,7 @@ TEST_F(SettingsRoadTest, InPlaceALooseModeIsRecordedAsOwnerOnlyAndALeftoverRecor
     EXPECT_EQ(refused.program.exitStatus, 1);
     EXPECT_EQ(refused.message(), "A previous runtime change needs Reconcile before claude sessions off can change.");
     EXPECT_EQ(loadInPlaceConfigurationTransaction(helper()), record);
-    EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+    EXPECT_EQ(readFile(helper().paths().plistURL()), agentBefore);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(SettingsRoadTest, AVerifiedChangeRestartsTheServerWithTheNewSetting) {
 
 TEST_F(SettingsRoadTest, ASpoiledProofRestoresTheManifestAndTheLaunchAgent) {
     running();
-    const std::string agentBefore = readFile(helper().paths().plistURL);
+    const std::string agentBefore = readFile(helper().paths().plistURL());
     spoilNextBoots(json::array({{{"path", "/api/claude-sessions"}, {"json", {{"enabled", false}}}}}));
 
     const auto changed = runArguments({"set-claude-sessions", "on"});
@@ -42,7 +42,7 @@ TEST_F(SettingsRoadTest, ASpoiledProofRestoresTheManifestAndTheLaunchAgent) {
               "Claude sessions change failed. The previous server 6.30.0 was restored and verified. Original error: "
               "the restarted server did not prove the Claude sessions route");
     EXPECT_EQ(manifestEnvironment().count("KIV_CLAUDE_SESSIONS_ENABLED"), 0u);
-    EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+    EXPECT_EQ(readFile(helper().paths().plistURL()), agentBefore);
     EXPECT_EQ(loadedEnvironmentValue(helper(), "KIV_CLAUDE_SESSIONS_ENABLED"), std::nullopt);
     EXPECT_FALSE(transactionOnDisk());
     EXPECT_FALSE(receiptOnDisk());
@@ -57,7 +57,7 @@ TEST_F(SettingsRoadTest, AStoppedServerKeepsTheChangeForTheNextStart) {
     EXPECT_EQ(changed.message(), "Background jobs saved and will apply on the next Start");
     EXPECT_EQ(manifestEnvironment().at("KIV_DURABLE_QUERY_JOBS"), "1");
     EXPECT_EQ(loadManifest(helper())->desiredState, "stopped");
-    EXPECT_NE(readFile(helper().paths().plistURL).find("KIV_DURABLE_QUERY_JOBS"), std::string::npos);
+    EXPECT_NE(readFile(helper().paths().plistURL()).find("KIV_DURABLE_QUERY_JOBS"), std::string::npos);
     EXPECT_FALSE(serviceLoaded(helper())) << "a stopped server is not started";
     EXPECT_FALSE(transactionOnDisk());
 }

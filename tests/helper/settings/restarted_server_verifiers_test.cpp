@@ -71,8 +71,8 @@ class RestartedServerVerifiersTest : public ::testing::Test {
 protected:
     RestartedServerVerifiersTest() {
         server.configure({{"token", kToken}});
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kToken + "\n");
-        fs::permissions(helper.paths().envURL, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        writeFile(helper.paths().envURL(), std::string("KIV_API_TOKEN=") + kToken + "\n");
+        fs::permissions(helper.paths().envURL(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     }
 
     std::string outcomeOf(const VerifierCase& row) {
@@ -227,7 +227,7 @@ TEST_F(RestartedServerVerifiersTest, AnOffSwitchAsksNoReadinessAndATokenlessHelp
                proving([](auto& v) { v.requireVideoUploadV2("0"); }), ""});
     for (const std::string& path : pathsRequested()) EXPECT_NE(path, "/api/health");
 
-    fs::remove(helper.paths().envURL);
+    fs::remove(helper.paths().envURL());
     EXPECT_EQ(outcomeOf({"", {}, {}, {}, proving([](auto& v) { v.requireContextBrowser(); }), ""}),
               "No pairing token is configured.");
     EXPECT_TRUE(pathsRequested().empty());

@@ -151,7 +151,7 @@ TEST_F(SettingGatesTest, AnAdoptedServerThatGaveNoVersionIsAskedToStartOnce) {
     serveHealth(json::object());
     const std::string gate = "Update the managed server to 6.21.32 or newer before changing Adaptive audio cleanup.";
     EXPECT_EQ(refusalOf({"set-adaptive-audio-cleanup", "on"}), gate);
-    saveInPlace(helper, InPlaceRecord{.plistPath = helper.paths().plistURL.string(), .adoptedAt = "2026-05-01T09:30:00Z"});
+    saveInPlace(helper, InPlaceRecord{.plistPath = helper.paths().plistURL().string(), .adoptedAt = "2026-05-01T09:30:00Z"});
     EXPECT_EQ(refusalOf({"set-adaptive-audio-cleanup", "on"}),
               "Start the adopted server once so Kiv Control can verify version 6.21.32 or newer before changing "
               "Adaptive audio cleanup.");
@@ -173,9 +173,9 @@ TEST_F(SettingGatesTest, FolderChoicesWaitForAServerNewEnoughForThem) {
         {{{"server_version", "6.21.99"}}, {"set-context-dir", notes, "--tier", "files"}, notesGate},
         {json::object(), {"set-context-dir", notes}, notesGate},
     });
-    EXPECT_FALSE(std::filesystem::exists(helper.paths().manifestURL));
-    EXPECT_FALSE(std::filesystem::exists(helper.paths().transactionURL));
-    EXPECT_FALSE(std::filesystem::exists(helper.paths().inPlaceConfigurationURL));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().manifestURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().transactionURL()));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().inPlaceConfigurationURL()));
 }
 
 }  // namespace

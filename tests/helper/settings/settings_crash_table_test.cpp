@@ -85,7 +85,7 @@ protected:
     std::string adoptedConfiguration(const std::string& previousAgent, const std::string& key) {
         const auto status = maintenanceStatus(helper());
         if (!status || status->value("/lifecycle/state"_json_pointer, "") != "accepting") return "broken: not accepting";
-        const std::string agent = readFile(helper().paths().plistURL);
+        const std::string agent = readFile(helper().paths().plistURL());
         const auto loaded = loadedEnvironmentValue(helper(), key);
         if (agent == previousAgent) return loaded ? "broken: launchd still runs the change" : kPrevious;
         return agentEnvironment().count(key) && loaded ? kChanged : "broken: launch agent changed but not loaded";
@@ -123,7 +123,7 @@ TEST_F(SettingsCrashTable, AWorkFolderChangeKilledAtEachPoint) {
 
 TEST_F(SettingsCrashTable, AnInPlaceChangeKilledAtEachPoint) {
     adoptLegacyServer({});
-    const std::string previousAgent = readFile(helper().paths().plistURL);
+    const std::string previousAgent = readFile(helper().paths().plistURL());
     std::vector<Phase> phases;
     for (const std::string point : {"staged", "lease-saved", "switching", "launch-agent-written", "service-loaded",
                                     "gate-passed", "lease-released"}) {

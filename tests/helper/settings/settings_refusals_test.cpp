@@ -72,11 +72,11 @@ public:
     static std::string bytesOf(const fs::path& file) { return fs::exists(file) ? readFile(file) : "(none)"; }
 
     Untouched snapshot() const {
-        return {bytesOf(helper().paths().manifestURL),
-                bytesOf(helper().paths().plistURL),
-                bytesOf(helper().paths().inPlaceURL),
+        return {bytesOf(helper().paths().manifestURL()),
+                bytesOf(helper().paths().plistURL()),
+                bytesOf(helper().paths().inPlaceURL()),
                 transactionOnDisk(),
-                fs::exists(helper().paths().inPlaceConfigurationURL),
+                fs::exists(helper().paths().inPlaceConfigurationURL()),
                 serverPID()};
     }
 
@@ -93,14 +93,14 @@ public:
         agent["Label"] = PropertyListValue{std::string("com.example.other")};
         agent["ProgramArguments"] =
             PropertyListValue{PropertyListArray{{std::string("/usr/bin/env")}, {std::string("/opt/other/serve")}}};
-        writeFile(helper().paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
+        writeFile(helper().paths().plistURL(), serializePropertyList({agent}, PropertyListFormat::xml).value());
     }
 
     // The adopted server's job loaded with a program that never listens.
     void loadSilentAdoptedServer() const {
         adoptLegacyServer({}, false);
         writeFile(home.path() / "kiv-glasses-app" / "start-server.sh", "#!/bin/bash\nexec sleep 600\n");
-        bootstrapService(helper(), helper().paths().plistURL, "could not load the silent server: ");
+        bootstrapService(helper(), helper().paths().plistURL(), "could not load the silent server: ");
         ASSERT_TRUE(lifecycle::eventually([&] { return serverPID().has_value(); })) << "the job never ran";
     }
 
@@ -198,7 +198,7 @@ TEST_F(SettingsRefusalsTest, BothApplyRoutinesRefuseKeysOutsideTheAllowList) {
                            "Unsupported environment key: PATH");
     expectRefusedUntouched([&] { applyManagedProviderEnvironment(helper(), removal, manifest); },
                            "Unsupported environment key removal: HOME");
-    fs::remove(helper().paths().manifestURL);
+    fs::remove(helper().paths().manifestURL());
     adoptLegacyServer({}, false);
     expectRefusedUntouched([&] { applyInPlaceProviderEnvironment(helper(), setting); },
                            "Unsupported environment key: PATH");
@@ -226,7 +226,7 @@ TEST_F(SettingsRefusalsTest, MaxTranscriptionRunningBalancedSaysSoOnBothRoads) {
 
     // The adopted server already runs the Max settings: saved without a restart.
     launchctl(helper(), {"bootout", serviceTarget(helper())});
-    fs::remove(helper().paths().manifestURL);
+    fs::remove(helper().paths().manifestURL());
     adoptLegacyServer({{"KIV_WHISPER_TRANSCRIPTION_TIER", "max"},
                        {"KIV_WHISPER_PREVIEW_MODEL", "turbo"},
                        {"KIV_WHISPER_COMMIT_MODEL", "large-v3"},
@@ -248,7 +248,7 @@ TEST_F(SettingsRefusalsTest, CreatingTheNotesFoldersPinsThemThroughTheApplyRouti
     EXPECT_EQ(created.message(), "Memory and Threads folders ready");
     EXPECT_EQ(created.reply.at("details").at("pinnedContextDir"), true);
     EXPECT_EQ(manifestEnvironment().at("KIV_CONTEXT_DIR"), root);
-    EXPECT_NE(readFile(helper().paths().plistURL).find(root), std::string::npos);
+    EXPECT_NE(readFile(helper().paths().plistURL()).find(root), std::string::npos);
     EXPECT_FALSE(transactionOnDisk());
 }
 

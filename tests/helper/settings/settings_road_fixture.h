@@ -73,11 +73,11 @@ public:
             {"WorkingDirectory", {app.string()}},
             {"RunAtLoad", {true}},
             {"EnvironmentVariables", {variables}}};
-        writeFile(helper().paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
-        saveInPlace(helper(), InPlaceRecord{.plistPath = helper().paths().plistURL.string(),
+        writeFile(helper().paths().plistURL(), serializePropertyList({agent}, PropertyListFormat::xml).value());
+        saveInPlace(helper(), InPlaceRecord{.plistPath = helper().paths().plistURL().string(),
                                             .adoptedAt = "2026-05-01T09:30:00Z"});
         if (!start) return;
-        bootstrapService(helper(), helper().paths().plistURL, "could not start the legacy server: ");
+        bootstrapService(helper(), helper().paths().plistURL(), "could not start the legacy server: ");
         ASSERT_TRUE(lifecycle::eventually([&] { return listening() && maintenanceStatus(helper()).has_value(); }))
             << "the legacy server never answered";
     }
@@ -87,13 +87,13 @@ public:
         return stringMapEntry(launchAgentPropertyList(helper()).value(), "EnvironmentVariables")
             .value_or(std::map<std::string, std::string>{});
     }
-    bool inPlaceRecordOnDisk() const { return std::filesystem::exists(helper().paths().inPlaceConfigurationURL); }
+    bool inPlaceRecordOnDisk() const { return std::filesystem::exists(helper().paths().inPlaceConfigurationURL()); }
 
     std::map<std::string, std::string> manifestEnvironment() const {
         return loadManifest(helper()).value().providerEnvironment.value_or(std::map<std::string, std::string>{});
     }
-    bool transactionOnDisk() const { return std::filesystem::exists(helper().paths().transactionURL); }
-    bool receiptOnDisk() const { return std::filesystem::exists(helper().paths().maintenanceLeaseURL); }
+    bool transactionOnDisk() const { return std::filesystem::exists(helper().paths().transactionURL()); }
+    bool receiptOnDisk() const { return std::filesystem::exists(helper().paths().maintenanceLeaseURL()); }
 };
 
 }  // namespace settings_road

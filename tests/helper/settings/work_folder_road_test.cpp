@@ -139,11 +139,11 @@ TEST_F(WorkFolderRoadTest, InPlaceAServerWithoutItsGenerationIsRefusedUntouched)
     const std::string folder = workspace();
     adoptLegacyServer({});
     control().configure({{"status", {{"generationId", nullptr}}}});
-    const std::string agentBefore = readFile(helper().paths().plistURL);
+    const std::string agentBefore = readFile(helper().paths().plistURL());
 
     const auto refused = runArguments({"set-workdir", folder});
     EXPECT_EQ(refused.message(), "The adopted server lacks the lifecycle identity required for a safe folder reload.");
-    EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+    EXPECT_EQ(readFile(helper().paths().plistURL()), agentBefore);
     EXPECT_FALSE(inPlaceRecordOnDisk());
 }
 

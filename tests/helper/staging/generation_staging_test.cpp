@@ -30,7 +30,7 @@ TEST_F(GenerationStaging, ProvesInstallsAndPlacesTheReleaseUnderItsVersionAndLau
     const GenerationRecord record = stage(packedIntegrity());
     const std::string progress = ::testing::internal::GetCapturedStderr();
 
-    const fs::path target = paths().generations / ("6.29.0-" + launcherDigest().substr(0, 12));
+    const fs::path target = paths().generations() / ("6.29.0-" + launcherDigest().substr(0, 12));
     EXPECT_EQ(record, verifyGeneration(helper(), target, "6.29.0", packedIntegrity()));
     EXPECT_EQ(record.path, target.string());
     EXPECT_EQ(record.launcherSHA256, launcherDigest());
@@ -43,7 +43,7 @@ TEST_F(GenerationStaging, ProvesInstallsAndPlacesTheReleaseUnderItsVersionAndLau
     const auto runs = npmRuns();
     ASSERT_EQ(runs.size(), 2u);
     const fs::path staging = runs[0][4];
-    EXPECT_EQ(staging.parent_path(), paths().stagingRoot);
+    EXPECT_EQ(staging.parent_path(), paths().stagingRoot());
     EXPECT_TRUE(std::regex_match(staging.filename().string(),
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << "the staging folder is named by a fresh UUID: " << staging;
@@ -94,7 +94,7 @@ TEST_F(GenerationStaging, ATarballNameThatIsNotPlainIsNeverFollowed) {
     // npm wrote the tarball beside the staging folder and names it by a path leading there.
     packs("../escape.tgz", "registry tarball bytes", 0);
     EXPECT_EQ(stagingFailure(packedIntegrity()), "npm could not download the immutable registry artifact.");
-    EXPECT_EQ(readFile(paths().stagingRoot / "escape.tgz"), "registry tarball bytes") << "not moved";
+    EXPECT_EQ(readFile(paths().stagingRoot() / "escape.tgz"), "registry tarball bytes") << "not moved";
     EXPECT_EQ(npmRuns().size(), 1u);
     EXPECT_TRUE(generationFolders().empty());
 }

@@ -57,7 +57,7 @@ TEST(StagingFromRegistry, StagesAndVerifiesARealGenerationWithRealNpm) {
     const fs::path folder = record.path;
     const RuntimePaths layout = runtimePaths(folder);
     ASSERT_TRUE(record.launcherSHA256);
-    EXPECT_EQ(folder, helper.paths().generations / ("6.29.0-" + record.launcherSHA256->substr(0, 12)));
+    EXPECT_EQ(folder, helper.paths().generations() / ("6.29.0-" + record.launcherSHA256->substr(0, 12)));
     EXPECT_EQ(record, verifyGeneration(helper, folder, "6.29.0", release.integrity));
     EXPECT_EQ(record.version, "6.29.0");
     EXPECT_EQ(record.registryIntegrity, release.integrity);
@@ -67,7 +67,7 @@ TEST(StagingFromRegistry, StagesAndVerifiesARealGenerationWithRealNpm) {
     EXPECT_EQ(packageVersion(layout.packageJSON), "6.29.0");
     EXPECT_TRUE(fs::is_regular_file(layout.server));
     EXPECT_TRUE(fs::is_regular_file(layout.tsx)) << "the loader dependency was installed from the registry";
-    EXPECT_TRUE(fs::is_empty(helper.paths().stagingRoot));
+    EXPECT_TRUE(fs::is_empty(helper.paths().stagingRoot()));
     EXPECT_TRUE(fs::is_directory(FakeRegistry::npmCache(home))) << "npm kept its cache in the test home";
 }
 
@@ -98,7 +98,7 @@ TEST(StagingFromRegistry, AReplayedStagingIsTheGenerationRealNpmStagedAndAsksNoR
         EXPECT_EQ(fs::path(replayed.path).filename(), fs::path(staged.path).filename());
         EXPECT_EQ(replayed.launcherSHA256, staged.launcherSHA256);
         EXPECT_EQ(treeOf(replayed.path), stagedTree);
-        EXPECT_TRUE(fs::is_empty(later.paths().stagingRoot));
+        EXPECT_TRUE(fs::is_empty(later.paths().stagingRoot()));
 
         // A release the real npm never staged is no replay: it is asked of the registry, which is not there.
         EXPECT_THROW(resolveVersion(later, "6.30.1"), std::exception);

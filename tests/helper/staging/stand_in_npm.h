@@ -81,8 +81,8 @@ protected:
     std::string registrySeenByNpm() const { return readFile(script() / "registry"); }
 
     // --- Looking at the result ----------------------------------------------------------------
-    std::vector<std::filesystem::path> stagingFolders() const { return entriesOf(paths().stagingRoot); }
-    std::vector<std::filesystem::path> generationFolders() const { return entriesOf(paths().generations); }
+    std::vector<std::filesystem::path> stagingFolders() const { return entriesOf(paths().stagingRoot()); }
+    std::vector<std::filesystem::path> generationFolders() const { return entriesOf(paths().generations()); }
 
     static std::vector<std::filesystem::path> entriesOf(const std::filesystem::path& folder) {
         std::vector<std::filesystem::path> entries;

@@ -116,8 +116,8 @@ TEST(RuntimeStateFacts, ReadTheRepliesAndTheRecords) {
     environment["PATH"] = (home.path() / "no-tools").string();  // no claude or codex to expect
     KivControlHelper helper(environment);
     EXPECT_FALSE(inPlaceActive(helper));
-    std::filesystem::create_directories(helper.paths().inPlaceURL.parent_path());
-    std::ofstream(helper.paths().inPlaceURL) << "not even JSON";
+    std::filesystem::create_directories(helper.paths().inPlaceURL().parent_path());
+    std::ofstream(helper.paths().inPlaceURL()) << "not even JSON";
     EXPECT_TRUE(inPlaceActive(helper)) << "any in-place file counts";
 
     const std::optional<nlohmann::json> accepting(

@@ -71,7 +71,7 @@ protected:
                               std::optional<std::string> workDirectory = std::nullopt) {
         RuntimeManifest manifest;
         manifest.version = version;
-        manifest.generationPath = (helper.paths().generations / version).string();
+        manifest.generationPath = (helper.paths().generations() / version).string();
         manifest.installedAt = "2026-05-01T09:30:00Z";
         manifest.schemaVersion = 2;
         manifest.desiredState = "running";
@@ -84,12 +84,12 @@ protected:
     static void writeManagedLaunchAgent(const KivControlHelper& helper, const Environment& environment = {}) {
         std::string variables;
         for (const auto& [key, value] : environment) variables += "<key>" + key + "</key><string>" + value + "</string>";
-        fs::create_directories(helper.paths().plistURL.parent_path());
-        std::ofstream(helper.paths().plistURL)
+        fs::create_directories(helper.paths().plistURL().parent_path());
+        std::ofstream(helper.paths().plistURL())
             << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
             << "<key>Label</key><string>com.kiv.ziradez-ezoduv</string>"
             << "<key>ProgramArguments</key><array><string>/usr/bin/node</string><string>"
-            << (helper.paths().support / "runtime/generations/x/bin/managed-server.cjs").string() << "</string></array>"
+            << (helper.paths().support() / "runtime/generations/x/bin/managed-server.cjs").string() << "</string></array>"
             << "<key>EnvironmentVariables</key><dict>" << variables << "</dict></dict></plist>";
     }
 
@@ -210,7 +210,7 @@ TEST_F(StatusReportTest, AServerWaitingForTheLoginStepStartsAtLogin) {
         writeManagedLaunchAgent(helper);
         const fs::path entry = home.path() / ".config/autostart/kiv-launchd.desktop";
         fs::remove(entry);
-        fs::remove(helper.paths().transactionURL);
+        fs::remove(helper.paths().transactionURL());
         if (c.startupEntry) {
             fs::create_directories(entry.parent_path());
             std::ofstream(entry) << "[Desktop Entry]\nExec=kiv-launchd login\n";

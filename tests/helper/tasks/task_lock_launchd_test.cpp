@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment());
         helper.ensureDirectories();
-        writePrivatePairingToken(helper.paths().envURL, kLaunchdTaskToken);
+        writePrivatePairingToken(helper.paths().envURL(), kLaunchdTaskToken);
     }
 
     json run(const Arguments& args) const { return runHelperForReply(args, server.helperEnvironment()); }

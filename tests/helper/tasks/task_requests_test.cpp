@@ -95,7 +95,7 @@ TEST_F(TaskRequestTest, TheBriefWrapperNeverWaitsOrSendsTwice) {
 }
 
 TEST_F(TaskRequestTest, TheTokenIsReadBeforeAnythingIsSentAndAnAbsentServerIsUnreachable) {
-    std::filesystem::remove(helper().paths().envURL);
+    std::filesystem::remove(helper().paths().envURL());
     Environment nowhere = server.helperEnvironment(home);
     nowhere["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
     const KivControlHelper down(nowhere, clock);
@@ -104,7 +104,7 @@ TEST_F(TaskRequestTest, TheTokenIsReadBeforeAnythingIsSentAndAnAbsentServerIsUnr
               "No pairing token is configured.");
     EXPECT_EQ(server.requests().size(), 0u);
 
-    writePrivatePairingToken(down.paths().envURL, kTaskToken);
+    writePrivatePairingToken(down.paths().envURL(), kTaskToken);
     EXPECT_EQ(helperErrorOf([&] { taskRequest(down, ServerRequest("/api/tasks")); }), kUnreachableServerMessage);
     EXPECT_EQ(helperErrorOf([&] { morningBriefRequest(down, ServerRequest("/api/morning-brief")); }),
               kUnreachableServerMessage);

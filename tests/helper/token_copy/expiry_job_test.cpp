@@ -17,13 +17,13 @@ protected:
     void SetUp() override {
         useRealClipboard();
         if (IsSkipped()) return;
-        helper().ensurePrivateDirectory(helper().paths().stableBin);
+        helper().ensurePrivateDirectory(helper().paths().stableBin());
         installStableHelper(helper(), kiv_build::helperBinary);
     }
 
     // Submits the job exactly as the token copy does and waits until it has run once.
     void runJobFor(const ClipboardReceipt& receipt) {
-        Arguments submission{"submit", "-l", receipt.launchdLabel, "--", helper().paths().stableHelper.string()};
+        Arguments submission{"submit", "-l", receipt.launchdLabel, "--", helper().paths().stableHelper().string()};
         for (const auto& argument : clipboardExpiryArguments(receipt)) submission.push_back(argument);
         ASSERT_EQ(launchctl(helper(), submission).code, 0);
         ASSERT_TRUE(eventually([&] {

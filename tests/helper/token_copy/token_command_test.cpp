@@ -38,7 +38,7 @@ protected:
         const auto node = programOnPath("node");
         ASSERT_TRUE(node) << "the fake server needs node";
         helper().ensureDirectories();
-        const std::filesystem::path program = helper().paths().support / "fake-server.js";
+        const std::filesystem::path program = helper().paths().support() / "fake-server.js";
         std::filesystem::create_symlink(std::filesystem::path(kiv_build::fakesFolder) / "fake-server.js", program);
         PropertyListArray arguments;
         for (const std::string& argument : {*node, program.string(), std::string("--port"), std::to_string(port)}) {
@@ -47,8 +47,8 @@ protected:
         const PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::label)}},
                                            {"ProgramArguments", {arguments}},
                                            {"RunAtLoad", {true}}};
-        writeFile(helper().paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
-        bootstrapService(helper(), helper().paths().plistURL, "launchd could not start the fake server: ");
+        writeFile(helper().paths().plistURL(), serializePropertyList({agent}, PropertyListFormat::xml).value());
+        bootstrapService(helper(), helper().paths().plistURL(), "launchd could not start the fake server: ");
         serverStarted_ = true;
         ASSERT_TRUE(eventually([&] { return localServerRequest(helper(), "/api/maintenance/status", {}).has_value(); }));
         FakeServerControl(port).script(nlohmann::json::array({{{"path", "/api/health"}, {"json", health}}}));
@@ -81,7 +81,7 @@ TEST_F(TokenCommand, WithoutARunningServerNothingIsTouched) {
     expectRefused(runToken());
     EXPECT_EQ(clipboard(), "earlier text");
     EXPECT_FALSE(std::filesystem::exists(receiptFile()));
-    EXPECT_FALSE(std::filesystem::exists(helper().paths().stableHelper));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().stableHelper()));
 }
 
 TEST_F(TokenCommand, ADegradedManagedServerIsRefused) {
@@ -112,13 +112,13 @@ TEST_F(TokenCommand, AVerifiedServerGetsTheTokenCopiedWithItsExpiryJob) {
     EXPECT_EQ(first.standardError.find(kToken), std::string::npos);
 
     EXPECT_EQ(clipboard(), kToken);
-    EXPECT_EQ(sha256(helper().paths().stableHelper), sha256(kiv_build::helperBinary));
+    EXPECT_EQ(sha256(helper().paths().stableHelper()), sha256(kiv_build::helperBinary));
     const auto receipt = loadClipboardReceipt(helper());
     ASSERT_TRUE(receipt);
     EXPECT_EQ(receipt->digest, digest);
     const auto job = printedJob(receipt->launchdLabel);
     ASSERT_TRUE(job);
-    EXPECT_EQ(printedArguments(*job).at(0), helper().paths().stableHelper.string());
+    EXPECT_EQ(printedArguments(*job).at(0), helper().paths().stableHelper().string());
     EXPECT_EQ(printedArguments(*job).at(1), "expire-clipboard");
     EXPECT_EQ(job->find(kToken), std::string::npos);
 

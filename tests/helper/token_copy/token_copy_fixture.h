@@ -100,7 +100,7 @@ protected:
         writeFile(home.path() / ".kiv-glasses" / ".env", "PORT=3141\nKIV_API_TOKEN=" + token + "\n");
     }
 
-    std::filesystem::path receiptFile() { return helper().paths().clipboardReceiptURL; }
+    std::filesystem::path receiptFile() { return helper().paths().clipboardReceiptURL(); }
 
     // A receipt for `token` under a new job label, expiring `secondsFromNow` after the clock's now.
     ClipboardReceipt receiptFor(const std::string& token, double secondsFromNow) {
@@ -110,7 +110,7 @@ protected:
     }
 
     void storeReceipt(const ClipboardReceipt& receipt) {
-        helper().ensurePrivateDirectory(helper().paths().support);
+        helper().ensurePrivateDirectory(helper().paths().support());
         saveClipboardReceipt(helper(), receipt);
     }
 

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         writeToken();
         // A stable helper that does nothing: these tests look at the job, not at what it runs.
-        const std::filesystem::path stableHelper = HelperPaths(home.path()).stableHelper;
+        const std::filesystem::path stableHelper = HelperPaths(home.path()).stableHelper();
         writeFile(stableHelper, "#!/bin/sh\nexit 0\n");
         std::filesystem::permissions(stableHelper, std::filesystem::perms::owner_all);
     }
@@ -49,7 +49,7 @@ TEST_F(TokenCopy, PutsTheTokenOnTheClipboardAndSubmitsTheExpiryJob) {
 
     const auto job = printedJob(receipt->launchdLabel);
     ASSERT_TRUE(job);
-    Arguments expected{helper().paths().stableHelper.string()};
+    Arguments expected{helper().paths().stableHelper().string()};
     for (const auto& argument : clipboardExpiryArguments(*receipt)) expected.push_back(argument);
     EXPECT_EQ(printedArguments(*job), expected);
     EXPECT_EQ(expected.back(), "1777627860.0");

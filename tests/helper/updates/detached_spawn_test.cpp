@@ -26,7 +26,7 @@ TEST(DetachedSpawn, AppendsToTheBoundedHelperLogOnALineOfItsOwn) {
     TempHome home;
     const KivControlHelper helper(home.environment());
     helper.ensureDirectories();
-    const auto log = helper.paths().helperLog;
+    const auto log = helper.paths().helperLog();
     for (const BoundedLogCase& row : boundedLogCases("out\n")) {
         std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
         std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;

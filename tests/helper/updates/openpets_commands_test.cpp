@@ -26,8 +26,8 @@ protected:
 
     Environment environment() const { return gallery.environment(home); }
     KivControlHelper helperAt(const Clock& clock) const { return KivControlHelper(environment(), clock); }
-    fs::path cacheFile() const { return KivControlHelper(environment()).paths().openPetsCatalogCacheURL; }
-    fs::path thumbsFolder() const { return KivControlHelper(environment()).paths().openPetsThumbsDir; }
+    fs::path cacheFile() const { return KivControlHelper(environment()).paths().openPetsCatalogCacheURL(); }
+    fs::path thumbsFolder() const { return KivControlHelper(environment()).paths().openPetsThumbsDir(); }
 
     json pet(const std::string& id) const {
         return {{"id", id}, {"displayName", "Pet " + id}, {"category", "test"},

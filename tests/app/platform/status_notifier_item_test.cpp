@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -137,6 +138,10 @@ TEST_F(StatusNotifierItemTest, TellsANewLookAndTakesEveryClickAsOneThatOpensTheP
     ASSERT_TRUE(host_.connect(QString(), StatusNotifierItem::itemPath, StatusNotifierItem::itemInterface,
                               QStringLiteral("NewIcon"), &heard, SLOT(trigger())));
     QObject::connect(&heard, &QAction::triggered, [&newIcons] { ++newIcons; });
+    // Qt asks the bus for the signal's match without waiting, and the item's signal comes on another
+    // connection, which the bus may serve first: a call on the host's connection is answered only
+    // once the bus has taken what that connection sent before it, the match among it.
+    ASSERT_TRUE(host_.interface()->isServiceRegistered(item.serviceName()).value());
     item.setIcon({QStringLiteral("kiv-control-stopped-update-symbolic"), QString(), {}});
     EXPECT_TRUE(processEventsUntil([&] { return newIcons == 1; })) << "hosts hear of the new look";
 

@@ -25,7 +25,22 @@ protected:
     PetMessageCardState& cardState() { return model().petMessageCard(); }
 };
 
-TEST_F(PetComposerTest, aFreshModelHasAClosedEmptyPetCard) {
+TEST_F(PetComposerTest, ClosingAnIdleCardForgetsEverythingOfItsSession) {
+    pet().composer.openPetComposer(composerRow("s1"));
+    answer("session-chat-attachability", probeReply({{"reason", "native_target_busy"}}));
+    ASSERT_TRUE(cardState().petComposeHint.get());
+    QueuedSessionTurn waiting;
+    waiting.clientTurnId = QStringLiteral("T1");
+    cardState().petComposeDraft.set("edited text");
+    cardState().petSendPhase.set(SessionSendPhase::failed("no"));
+    cardState().petSentText.set(QStringLiteral("sent before"));
+    cardState().petQueuedTurns.set({waiting});
+    cardState().petQueueNote.set(QStringLiteral("That message is already on its way."));
+    cardState().petExpandedTurnID.set(waiting.clientTurnId);
+    cardState().petEditingTurn.set(waiting);
+    cardState().setPetDraftBeforeEdit(QStringLiteral("draft put aside"));
+
+    pet().composer.closePetComposer();
     EXPECT_FALSE(cardState().petComposeTarget.get());
     EXPECT_EQ(cardState().petComposeDraft.get(), QString());
     EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());

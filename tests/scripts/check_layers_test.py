@@ -365,7 +365,8 @@ class NestedRoomsTest(unittest.TestCase):
         order = {"frame": 0, "sessions": 1, "pet": 1, "commands": 2}
         rooms = module.Rooms("commands", order, lambda source, target: order[target] < order[source],
                              {"sessions": [{"rows"}, {"commands"}], "sessions/commands": [{"chat", "live"}, {"list"}],
-                              "pet/views": [{"rules"}, {"rows"}]})
+                              "pet/views": [{"rules"}, {"rows"}], "pet/card": [{"look"}, {"field"}]},
+                             composing={"pet/card"})
         cases = [
             ("sessions/commands/list/a.h", "sessions/commands/chat/b.h", True),
             ("sessions/commands/chat/a.h", "sessions/commands/list/b.h", False),
@@ -381,6 +382,12 @@ class NestedRoomsTest(unittest.TestCase):
             ("pet/panel/a.h", "pet/views/rows/b.h", True),
             ("pet/views/rows/a.h", "sessions/rows/b.h", False),
             ("commands/a.h", "pet/views/rules/b.h", True),
+            ("pet/card/a.h", "pet/card/field/b.h", True),
+            ("pet/card/field/a.h", "pet/card/look/b.h", True),
+            ("pet/card/look/a.h", "pet/card/a.h", False),
+            ("pet/card/look/a.h", "pet/views/rules/b.h", True),
+            ("pet/views/rules/a.h", "pet/card/a.h", True),
+            ("frame/a.h", "pet/card/a.h", False),
         ]
         for source, target, allowed in cases:
             with self.subTest(f"{source} -> {target}"):

@@ -33,14 +33,14 @@ void PetComposer::openPetComposer(const ClaudeSession& session) {
     if (sending && !sameTarget) return;
     card_.setPetComposeParkReason(std::nullopt);
     if (sameTarget) {
-        if (!sending) pet_.send.setPetSendPhase(PetSendPhase::idle());
+        if (!sending) pet_.send.setPetSendPhase(SessionSendPhase::idle());
     } else {
         card_.petEditingTurn.set(std::nullopt);
         card_.setPetDraftBeforeEdit(QString());
         card_.petExpandedTurnID.set(std::nullopt);
         card_.petComposeDraft.set(pet_.send.takeReturnedDraft(session.id));
         card_.petSentText.set(std::nullopt);
-        pet_.send.setPetSendPhase(PetSendPhase::idle());
+        pet_.send.setPetSendPhase(SessionSendPhase::idle());
         card_.petComposeHint.set(std::nullopt);
     }
     card_.petComposeTarget.set(session);
@@ -66,7 +66,7 @@ void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONO
     // A block never replaces a send in flight: "sending" is what keeps a second send, and the card
     // on another session, from starting before this one settles; the send reports its own outcome.
     const auto block = [this](const QString& line) {
-        if (!card_.petSendPhase->isSending()) pet_.send.setPetSendPhase(PetSendPhase::blocked(line));
+        if (!card_.petSendPhase->isSending()) pet_.send.setPetSendPhase(SessionSendPhase::blocked(line));
     };
     if (lenient_fields::text(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
         block(petComposeRouteAbsentSentence);
@@ -87,9 +87,9 @@ void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONO
                     : QStringLiteral("Open in another app. The reply lands in the transcript, not that window."));
         return;
     }
-    if (SessionQueueTexts::petQueueableReasons().contains(reason)) {
+    if (SessionQueueTexts::queueableReasons().contains(reason)) {
         card_.setPetComposeParkReason(reason);
-        card_.petComposeHint.set(SessionQueueTexts::petParkHint(session));
+        card_.petComposeHint.set(SessionQueueTexts::parkHint(session));
         return;
     }
     block(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy);
@@ -112,7 +112,7 @@ void PetComposer::closePetComposer() {
     card_.setPetComposeParkReason(std::nullopt);
     pet_.queue.clearPetQueue();
     if (!card_.petSendPhase->isSending()) {
-        pet_.send.setPetSendPhase(PetSendPhase::idle());
+        pet_.send.setPetSendPhase(SessionSendPhase::idle());
         card_.petComposeDraft.set(QString());
         card_.petSentText.set(std::nullopt);
     }

@@ -20,7 +20,7 @@ public:
 
     Published<std::optional<ClaudeSession>> petComposeTarget{*this, std::nullopt};
     Published<QString> petComposeDraft{*this, QString()};
-    Published<PetSendPhase> petSendPhase{*this, PetSendPhase::idle()};
+    Published<SessionSendPhase> petSendPhase{*this, SessionSendPhase::idle()};
     Published<std::optional<QString>> petSentText{*this, std::nullopt};
     Published<std::optional<QString>> petComposeHint{*this, std::nullopt};
     Published<QList<QueuedSessionTurn>> petQueuedTurns{*this, {}};

@@ -112,6 +112,6 @@ void PetQueue::cancelEditingPetTurn() {
     card_.setPetDraftBeforeEdit(QString());
     const std::optional<ClaudeSession> target = card_.petComposeTarget.get();
     card_.petComposeHint.set(card_.petComposeParkReason() && target
-                                 ? std::optional<QString>(SessionQueueTexts::petParkHint(*target))
+                                 ? std::optional<QString>(SessionQueueTexts::parkHint(*target))
                                  : std::nullopt);
 }

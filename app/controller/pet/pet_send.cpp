@@ -29,7 +29,7 @@ PetSend::~PetSend() {
     petSendCall_.cancel();
 }
 
-void PetSend::setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded) {
+void PetSend::setPetSendPhase(const SessionSendPhase& phase, bool mayHaveLanded) {
     card_.petSendPhase.set(phase);
     card_.petSendMayHaveLanded.set(mayHaveLanded);
 }
@@ -46,11 +46,11 @@ void PetSend::sendPetMessage() {
     const QString text = card_.petComposeDraft->trimmed();
     if (text.isEmpty()) return;
     if (user_perceived_text::count(text) > SessionChatState::promptGraphemeLimit) {
-        setPetSendPhase(PetSendPhase::failed(SessionChatState::tooLongSentence));
+        setPetSendPhase(SessionSendPhase::failed(SessionChatState::tooLongSentence));
         return;
     }
     petComposeCloseTask_.cancel();
-    setPetSendPhase(PetSendPhase::sending());
+    setPetSendPhase(SessionSendPhase::sending());
     card_.petSentText.set(text);
     card_.petComposeDraft.set(QString());
     petSendCall_.cancel();
@@ -81,9 +81,9 @@ void PetSend::postPetSendWithBinding(const ClaudeSession& session, const QString
         return postPetSendTurn(session, pendingTurn(*cached), false);
     attachPetBinding(session, [this, session, clientTurnId, prompt, pendingTurn](const PetAttachResult& attach) {
         if (attach.attached) return postPetSendTurn(session, pendingTurn(attach.binding), false);
-        if (SessionQueueTexts::petQueueableReasons().contains(attach.reason))
+        if (SessionQueueTexts::queueableReasons().contains(attach.reason))
             return parkAfterRefusal(session, clientTurnId, prompt, attach.copy);
-        settlePetSend(session, PetSendPhase::failed(attach.copy));
+        settlePetSend(session, SessionSendPhase::failed(attach.copy));
     });
 }
 
@@ -93,9 +93,9 @@ void PetSend::postPetSendTurn(const ClaudeSession& session, const SessionChatPen
             chat_.forgetBinding(session);
             attachPetBinding(session, [this, session, turn](const PetAttachResult& attach) {
                 if (!attach.attached) {
-                    if (SessionQueueTexts::petQueueableReasons().contains(attach.reason))
+                    if (SessionQueueTexts::queueableReasons().contains(attach.reason))
                         return parkAfterRefusal(session, turn.clientTurnId, turn.prompt, attach.copy);
-                    return settlePetSend(session, PetSendPhase::failed(attach.copy));
+                    return settlePetSend(session, SessionSendPhase::failed(attach.copy));
                 }
                 // The same turn again, so the server can tell a repeat from a new message.
                 SessionChatPendingTurn again = turn;
@@ -112,7 +112,7 @@ void PetSend::postPetSendTurn(const ClaudeSession& session, const SessionChatPen
         case PetTurnOutcome::Kind::park:
             return parkAfterRefusal(session, turn.clientTurnId, turn.prompt, outcome.copy);
         case PetTurnOutcome::Kind::reattach:
-            return settlePetSend(session, PetSendPhase::failed(petSendLostHoldSentence));
+            return settlePetSend(session, SessionSendPhase::failed(petSendLostHoldSentence));
         }
     });
 }
@@ -167,7 +167,7 @@ void PetSend::postPetTurn(const SessionChatPendingTurn& turn, std::function<void
         turn.prompt.toUtf8(), [done](const HelperResult& result) {
             if (result.wasCancelled()) return;
             if (!result.succeeded())
-                return done({PetTurnOutcome::Kind::settled, PetSendPhase::failed(result.error().errorDescription()),
+                return done({PetTurnOutcome::Kind::settled, SessionSendPhase::failed(result.error().errorDescription()),
                              false, {}});
             done(postPetTurnOutcome(result.response().details));
         });
@@ -176,59 +176,61 @@ void PetSend::postPetTurn(const SessionChatPendingTurn& turn, std::function<void
 PetSend::PetTurnOutcome PetSend::postPetTurnOutcome(const JSONObject& details) {
     const QString copy = lenient_fields::text(details, QStringLiteral("reasonCopy"));
     const QString state = lenient_fields::text(details, QStringLiteral("state"));
-    const auto settled = [](PetSendPhase phase, bool mayHaveLanded = false) {
+    const auto settled = [](SessionSendPhase phase, bool mayHaveLanded = false) {
         return PetTurnOutcome{PetTurnOutcome::Kind::settled, std::move(phase), mayHaveLanded, {}};
     };
     if (state == QLatin1String("completed")) {
-        if (!copy.isEmpty()) return settled(PetSendPhase::landed(copy));
+        if (!copy.isEmpty()) return settled(SessionSendPhase::landed(copy));
         const bool live = lenient_fields::text(details, QStringLiteral("via")) == QLatin1String("live");
-        return settled(PetSendPhase::landed(live ? QStringLiteral("Landed in the live session.")
+        return settled(SessionSendPhase::landed(live ? QStringLiteral("Landed in the live session.")
                                                  : QStringLiteral("Sent.")));
     }
     if (state == QLatin1String("queued"))
-        return settled(
-            PetSendPhase::queued(QStringLiteral("Sent. Kiv is opening the thread; the reply lands in its transcript.")));
-    if (state == QLatin1String("disabled")) return settled(PetSendPhase::failed(SessionChatState::threadsOffSentence));
+        return settled(SessionSendPhase::queued(
+            QStringLiteral("Sent. Kiv is opening the thread; the reply lands in its transcript.")));
+    if (state == QLatin1String("disabled"))
+        return settled(SessionSendPhase::failed(SessionChatState::threadsOffSentence));
     if (state == QLatin1String("ambiguous"))
-        return settled(PetSendPhase::failed(copy.isEmpty() ? petSendAmbiguousSentence : copy), true);
+        return settled(SessionSendPhase::failed(copy.isEmpty() ? petSendAmbiguousSentence : copy), true);
     const QString reason = lenient_fields::text(details, QStringLiteral("reason"));
-    if (SessionChatState::chatReattachReasons().contains(reason)) return {PetTurnOutcome::Kind::reattach, PetSendPhase::idle(), false, {}};
-    if (SessionQueueTexts::petQueueableReasons().contains(reason))
-        return {PetTurnOutcome::Kind::park, PetSendPhase::idle(), false, copy};
-    return settled(PetSendPhase::failed(copy.isEmpty() ? QStringLiteral("The message was refused.") : copy));
+    if (SessionChatState::chatReattachReasons().contains(reason))
+        return {PetTurnOutcome::Kind::reattach, SessionSendPhase::idle(), false, {}};
+    if (SessionQueueTexts::queueableReasons().contains(reason))
+        return {PetTurnOutcome::Kind::park, SessionSendPhase::idle(), false, copy};
+    return settled(SessionSendPhase::failed(copy.isEmpty() ? QStringLiteral("The message was refused.") : copy));
 }
 
 void PetSend::parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
                                 const QString& copy) {
     parkPetSend(session, clientTurnId, prompt, [this, session, copy] {
-        settlePetSend(session, PetSendPhase::failed(copy.isEmpty() ? QStringLiteral("The session was busy. Try again.")
-                                                                   : copy));
+        settlePetSend(session,
+                      SessionSendPhase::failed(copy.isEmpty() ? QStringLiteral("The session was busy. Try again.") : copy));
     });
 }
 
 void PetSend::parkPetSend(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
                           std::function<void()> whenThreadFree) {
-    petSendCall_ = chat_.queueOperations().parkPetTurn(
+    petSendCall_ = chat_.queueOperations().parkTurn(
         session, clientTurnId, prompt, &pet_,
-        [this, session, whenThreadFree = std::move(whenThreadFree)](const PetParkResult& parked) {
+        [this, session, whenThreadFree = std::move(whenThreadFree)](const QueueParkResult& parked) {
             switch (parked.kind) {
-            case PetParkResult::Kind::parked:
+            case QueueParkResult::Kind::parked:
                 return settlePetSend(session, parked.phase);
-            case PetParkResult::Kind::failed:
-                return settlePetSend(session, PetSendPhase::failed(parked.message));
-            case PetParkResult::Kind::threadFree:
+            case QueueParkResult::Kind::failed:
+                return settlePetSend(session, SessionSendPhase::failed(parked.message));
+            case QueueParkResult::Kind::threadFree:
                 return whenThreadFree();
             }
         });
 }
 
-void PetSend::settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded) {
+void PetSend::settlePetSend(const ClaudeSession& session, const SessionSendPhase& phase, bool mayHaveLanded) {
     if (!card_.isPetComposeTarget(session)) {
-        if (const std::optional<QString> line = phase.statusLine(); line && phase.kind() != PetSendPhase::Kind::idle &&
-                                                                    !phase.isSending())
+        if (const std::optional<QString> line = phase.statusLine();
+            line && phase.kind() != SessionSendPhase::Kind::idle && !phase.isSending())
             pet_.notices.setPetNotice(session.title() + QStringLiteral(": ") + *line);
         if (card_.petSendPhase->isSending() && !card_.petComposeTarget.get()) {
-            setPetSendPhase(PetSendPhase::idle());
+            setPetSendPhase(SessionSendPhase::idle());
             card_.petSentText.set(std::nullopt);
         }
         return;
@@ -242,7 +244,7 @@ void PetSend::settlePetSend(const ClaudeSession& session, const PetSendPhase& ph
         armPetComposeClose(session);
         return;
     }
-    if (phase.kind() != PetSendPhase::Kind::failed || mayHaveLanded) return;
+    if (phase.kind() != SessionSendPhase::Kind::failed || mayHaveLanded) return;
     if (card_.petComposeDraft->trimmed().isEmpty() && card_.petSentText.get())
         card_.petComposeDraft.set(*card_.petSentText.get());
     card_.petSentText.set(std::nullopt);
@@ -250,7 +252,7 @@ void PetSend::settlePetSend(const ClaudeSession& session, const PetSendPhase& ph
 
 void PetSend::armPetComposeClose(const ClaudeSession& session) {
     petComposeCloseTask_.cancel();
-    petComposeCloseTask_ = services_.timers.schedule(PetSendPhase::settleSeconds, &pet_, [this, session] {
+    petComposeCloseTask_ = services_.timers.schedule(SessionSendPhase::settleSeconds, &pet_, [this, session] {
         if (!card_.isPetComposeTarget(session) || card_.petSendPhase->isSending()) return;
         // Text typed after the accepted send is the next message in the making: the card stays.
         if (!card_.petComposeDraft->trimmed().isEmpty()) return;
@@ -283,34 +285,35 @@ void PetSend::performPetReplace(const ClaudeSession& session, const QueuedSessio
             case QueueCancelResult::Kind::unavailable:
                 // The old message still waits: the edit stays, to try again or leave with Escape.
                 returnPetPrompt(session, prompt);
-                return settlePetSend(session, PetSendPhase::failed(cancelled.message));
+                return settlePetSend(session, SessionSendPhase::failed(cancelled.message));
             case QueueCancelResult::Kind::alreadyDelivering:
             case QueueCancelResult::Kind::unknown:
                 leaveEdit();
                 returnPetPrompt(session, prompt);
-                settlePetSend(session, PetSendPhase::failed(petSendTooLateSentence));
+                settlePetSend(session, SessionSendPhase::failed(petSendTooLateSentence));
                 return pet_.queue.loadPetQueue();
             case QueueCancelResult::Kind::cancelled:
                 break;
             }
             leaveEdit();
-            petSendCall_ = chat_.queueOperations().parkPetTurn(
-                session, newClientTurnId(), prompt, &pet_, [this, session, prompt, ahead](const PetParkResult& parked) {
+            petSendCall_ = chat_.queueOperations().parkTurn(
+                session, newClientTurnId(), prompt, &pet_,
+                [this, session, prompt, ahead](const QueueParkResult& parked) {
                     switch (parked.kind) {
-                    case PetParkResult::Kind::parked:
+                    case QueueParkResult::Kind::parked:
                         return settlePetSend(
-                            session, PetSendPhase::queued(
+                            session, SessionSendPhase::queued(
                                          ahead == 0 ? QStringLiteral("Replaced. It lands when this turn ends.")
                                                     : QStringLiteral("Replaced, now ") + QString::number(ahead + 1) +
                                                           QStringLiteral(" in line. It lands when this turn ends.")));
-                    case PetParkResult::Kind::failed:
+                    case QueueParkResult::Kind::failed:
                         returnPetPrompt(session, prompt);
                         return settlePetSend(
                             session,
-                            PetSendPhase::failed(
+                            SessionSendPhase::failed(
                                 QStringLiteral("The old message was cancelled, but the new one was not queued: ") +
                                 parked.message));
-                    case PetParkResult::Kind::threadFree:
+                    case QueueParkResult::Kind::threadFree:
                         card_.setPetComposeParkReason(std::nullopt);
                         return performPetSend(session, prompt);
                     }

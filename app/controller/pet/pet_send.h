@@ -40,15 +40,15 @@ public:
     struct PetTurnOutcome {
         enum class Kind { settled, park, reattach };
         Kind kind = Kind::settled;
-        PetSendPhase phase = PetSendPhase::idle();  // settled
-        bool mayHaveLanded = false;                 // settled as failed, though it may have gone
-        QString copy;                               // park: the refusal text to fall back on
+        SessionSendPhase phase = SessionSendPhase::idle();  // settled
+        bool mayHaveLanded = false;                         // settled as failed, though it may have gone
+        QString copy;                                       // park: the refusal text to fall back on
     };
     static PetTurnOutcome postPetTurnOutcome(const JSONObject& details);
     void sendPetMessage();
 
     // Every phase change goes through here, so the may-have-landed flag never outlives its phase.
-    void setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded = false);
+    void setPetSendPhase(const SessionSendPhase& phase, bool mayHaveLanded = false);
     // The text of a replacement that failed after its card closed, for the card's next opening on
     // that session; empty when there is none.
     QString takeReturnedDraft(const QString& sessionID) { return petReturnedDrafts_.take(sessionID); }
@@ -71,7 +71,7 @@ private:
     void postPetSendTurn(const ClaudeSession& session, const SessionChatPendingTurn& turn, bool reattached);
     void attachPetBinding(const ClaudeSession& session, std::function<void(const PetAttachResult&)> done);
     void postPetTurn(const SessionChatPendingTurn& turn, std::function<void(const PetTurnOutcome&)> done);
-    void settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded = false);
+    void settlePetSend(const ClaudeSession& session, const SessionSendPhase& phase, bool mayHaveLanded = false);
     void parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
                           const QString& copy);
     // Parks the message behind the session's running turn and settles the card with what the park

@@ -66,9 +66,9 @@ void SessionChatOpening::probeAttachability(const ClaudeSession& row) {
                   chat_.setChatParkReason(std::nullopt);
                   chat_.chatParkHint.set(std::nullopt);
                   if (verdict.attachable) return;
-                  if (SessionQueueTexts::petQueueableReasons().contains(verdict.reason)) {
+                  if (SessionQueueTexts::queueableReasons().contains(verdict.reason)) {
                       chat_.setChatParkReason(verdict.reason);
-                      chat_.chatParkHint.set(SessionQueueTexts::petParkHint(row));
+                      chat_.chatParkHint.set(SessionQueueTexts::parkHint(row));
                   } else {
                       chat_.chatRefusal.set(verdict.reasonCopy);
                       chat_.chatSupplement.set(SessionChatState::chatSupplementLine(verdict.reason, verdict.reasonCopy));

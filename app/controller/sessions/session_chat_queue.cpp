@@ -52,7 +52,7 @@ qsizetype SessionChatQueue::waitingTurns() const {
 
 void SessionChatQueue::park(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
                             SessionQueueOperations::ParkDone done) {
-    context_.keep(operations_.parkPetTurn(row, clientTurnId, prompt, &chat_, std::move(done)));
+    context_.keep(operations_.parkTurn(row, clientTurnId, prompt, &chat_, std::move(done)));
 }
 
 void SessionChatQueue::cancelTurn(const QueuedSessionTurn& turn) {
@@ -127,14 +127,14 @@ void SessionChatQueue::replaceTurn() {
             chat_.chatEditingTurn.set(std::nullopt);
             draftBeforeEdit_.clear();
         }
-        park(*row, newClientTurnId(), prompt, [this, row, prompt, ahead, generation](const PetParkResult& parked) {
+        park(*row, newClientTurnId(), prompt, [this, row, prompt, ahead, generation](const QueueParkResult& parked) {
             const bool here = context_.isOpen(*row) && context_.isCurrentSend(generation);
-            if (parked.kind == PetParkResult::Kind::failed)
+            if (parked.kind == QueueParkResult::Kind::failed)
                 return returnReplacement(
                     *row, prompt,
                     QStringLiteral("The old message was cancelled, but the new one was not queued: ") + parked.message,
                     generation);
-            if (parked.kind == PetParkResult::Kind::threadFree) {
+            if (parked.kind == QueueParkResult::Kind::threadFree) {
                 // Sent at once only where Send would post it: with another message being edited
                 // meanwhile, Send would replace that one instead, so the text waits for the user.
                 if (!here || chat_.chatEditingTurn.get())

@@ -29,7 +29,7 @@ public:
                      SessionChatOpening& opening, SessionListState& list)
         : chat_(chat), services_(services), context_(context), opening_(opening), list_(list), operations_(services) {}
 
-    // Park, list, cancel and the prompt ledger, shared with the pet composer.
+    // Park, list, cancel and the prompt ledger, shared with every other sender into a session.
     SessionQueueOperations& operations() { return operations_; }
     // Reloads the open session's queued turns; returns at once.
     void load();

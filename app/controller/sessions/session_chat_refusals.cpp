@@ -32,11 +32,11 @@ void SessionChatRefusals::handle(const ClaudeSession& row, const SessionChatPend
             chat_.chatForkAvailable.set(SessionChatState::chatCopyRecommendsFork(copy));
             done();
         };
-        if (!SessionQueueTexts::petQueueableReasons().contains(reason)) return offerRetry();
-        queue_.park(row, turn.clientTurnId, turn.prompt, [this, row, offerRetry, done](const PetParkResult& parked) {
+        if (!SessionQueueTexts::queueableReasons().contains(reason)) return offerRetry();
+        queue_.park(row, turn.clientTurnId, turn.prompt, [this, row, offerRetry, done](const QueueParkResult& parked) {
             if (!context_.isOpen(row)) return done();
             // The park's own failure is not shown: the refusal with Retry says more.
-            if (parked.kind != PetParkResult::Kind::parked) return offerRetry();
+            if (parked.kind != QueueParkResult::Kind::parked) return offerRetry();
             chat_.appendMessage(SessionChatMessage::Role::status,
                                 parked.phase.statusLine().value_or(QStringLiteral("Queued.")));
             context_.clearPendingTurn();
@@ -52,7 +52,7 @@ void SessionChatRefusals::handle(const ClaudeSession& row, const SessionChatPend
     done();
 }
 
-void SessionChatRefusals::noteParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase,
+void SessionChatRefusals::noteParked(const ClaudeSession& row, const QString& prompt, const SessionSendPhase& phase,
                                      Done done) {
     if (!context_.isOpen(row)) return done();
     chat_.chatRefusal.set(std::nullopt);

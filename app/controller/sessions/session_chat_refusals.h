@@ -31,7 +31,7 @@ public:
     void handle(const ClaudeSession& row, const SessionChatPendingTurn& turn, const QString& reason,
                 const JSONObject& details, Done done);
     // The message waits in the queue: the chat shows it with the park's status line.
-    void noteParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase, Done done);
+    void noteParked(const ClaudeSession& row, const QString& prompt, const SessionSendPhase& phase, Done done);
 
 private:
     SessionChatState& chat_;

@@ -56,16 +56,16 @@ std::optional<SessionChatBinding> SessionChatSend::cachedBinding(const ClaudeSes
 void SessionChatSend::performSend(const ClaudeSession& row, const QString& prompt, quint64 generation) {
     if (chat_.chatParkReason()) {
         // The probe found the thread busy: the message waits in its queue instead of attaching.
-        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
+        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const QueueParkResult& parked) {
             if (!context_.isOpen(row)) return context_.endSend(generation);
             switch (parked.kind) {
-            case PetParkResult::Kind::parked:
+            case QueueParkResult::Kind::parked:
                 return refusals_.noteParked(row, prompt, parked.phase,
                                             [this, generation] { context_.endSend(generation); });
-            case PetParkResult::Kind::failed:
+            case QueueParkResult::Kind::failed:
                 chat_.chatRefusal.set(parked.message);
                 return context_.endSend(generation);
-            case PetParkResult::Kind::threadFree:
+            case QueueParkResult::Kind::threadFree:
                 chat_.setChatParkReason(std::nullopt);
                 chat_.chatParkHint.set(std::nullopt);
                 return attachOrPark(row, prompt, generation);
@@ -101,15 +101,15 @@ void SessionChatSend::attachOrPark(const ClaudeSession& row, const QString& prom
             return;
         }
         if (!context_.isOpen(row) || !lastAttachRefusalReason_ ||
-            !SessionQueueTexts::petQueueableReasons().contains(*lastAttachRefusalReason_))
+            !SessionQueueTexts::queueableReasons().contains(*lastAttachRefusalReason_))
             return context_.endSend(generation);
         // The thread is busy: the message waits behind the running turn.
-        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
+        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const QueueParkResult& parked) {
             if (!context_.isOpen(row)) return context_.endSend(generation);
-            if (parked.kind == PetParkResult::Kind::parked)
+            if (parked.kind == QueueParkResult::Kind::parked)
                 return refusals_.noteParked(row, prompt, parked.phase,
                                             [this, generation] { context_.endSend(generation); });
-            if (parked.kind == PetParkResult::Kind::failed) chat_.chatRefusal.set(parked.message);
+            if (parked.kind == QueueParkResult::Kind::failed) chat_.chatRefusal.set(parked.message);
             context_.endSend(generation);
         });
     });

@@ -2,7 +2,7 @@
 // Sending a turn of the coding-session chat: the draft's checks, the caution before writing into a
 // thread someone else holds, a binding from memory, the cache or a new attach (or a park, while the
 // thread is busy), the recorded pending turn, and its post, whose stale binding is replaced once
-// and the same turn sent again. The binding cache is shared with the pet composer. Main thread only.
+// and the same turn sent again. The binding cache is shared with every other sender. Main thread only.
 
 #include <QHash>
 #include <QSet>

@@ -111,7 +111,7 @@ public:
 
     // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
     static const QSet<QString>& chatReattachReasons() { return SessionChatSend::reattachReasons(); }
-    // The binding cache shared with the pet composer: an expired entry is removed when asked for.
+    // The binding cache shared with every other sender: an expired entry is removed when asked for.
     std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row) { return send_.cachedBinding(row); }
     void rememberBinding(const ClaudeSession& row, const SessionChatBinding& binding) {
         send_.rememberBinding(row, binding);

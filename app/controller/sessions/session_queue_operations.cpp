@@ -4,38 +4,38 @@
 #include <QVariantMap>
 #include <algorithm>
 
-HelperCall SessionQueueOperations::parkPetTurn(const ClaudeSession& row, const QString& clientTurnId,
-                                               const QString& prompt, QObject* context, ParkDone done) {
+HelperCall SessionQueueOperations::parkTurn(const ClaudeSession& row, const QString& clientTurnId,
+                                            const QString& prompt, QObject* context, ParkDone done) {
     const HelperRequest request(
         {QStringLiteral("session-chat-queue"), QStringLiteral("--provider"), row.provider,
          QStringLiteral("--thread-id"), row.sessionId, QStringLiteral("--client-turn-id"), clientTurnId},
         35, prompt.toUtf8());
     return services_.helper.run(request, context, [this, row, clientTurnId, prompt, done](const HelperResult& result) {
         if (result.wasCancelled()) return;
-        if (!result.succeeded()) return done(PetParkResult::failed(result.error().errorDescription()));
+        if (!result.succeeded()) return done(QueueParkResult::failed(result.error().errorDescription()));
         const JSONObject& details = result.response().details;
         const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
         if (state == QLatin1String("parked")) {
             rememberQueuedPrompt(row, clientTurnId, prompt);
             const qint64 position = details.value(QStringLiteral("position")).intValue().value_or(1);
-            return done(PetParkResult::parked(
-                PetSendPhase::queued(SessionQueueTexts::petParkedCopy(position))));
+            return done(QueueParkResult::parked(
+                SessionSendPhase::queued(SessionQueueTexts::parkedCopy(position))));
         }
-        if (state == QLatin1String("thread_free")) return done(PetParkResult::threadFree());
+        if (state == QLatin1String("thread_free")) return done(QueueParkResult::threadFree());
         if (state == QLatin1String("route_absent"))
-            return done(PetParkResult::failed(
+            return done(QueueParkResult::failed(
                 QStringLiteral("Update the Kiv server to queue a message behind a running turn.")));
         const QString reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
         if (reason == QLatin1String("unsupported_provider")) {
             if (row.provider == QLatin1String("cursor"))
-                return done(PetParkResult::failed(QStringLiteral(
+                return done(QueueParkResult::failed(QStringLiteral(
                     "This Cursor chat is not mid-turn, so it cannot take a message from Kiv. Send it from "
                     "Cursor.")));
-            return done(PetParkResult::failed(QStringLiteral("Kiv cannot queue a message for this session.")));
+            return done(QueueParkResult::failed(QStringLiteral("Kiv cannot queue a message for this session.")));
         }
         if (reason == QLatin1String("duplicate_turn") || reason == QLatin1String("already_queued"))
-            return done(PetParkResult::failed(QStringLiteral("That message is already queued for this session.")));
-        done(PetParkResult::failed(QStringLiteral("Kiv could not queue this message (") + reason +
+            return done(QueueParkResult::failed(QStringLiteral("That message is already queued for this session.")));
+        done(QueueParkResult::failed(QStringLiteral("Kiv could not queue this message (") + reason +
                                    QStringLiteral(").")));
     });
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The server-side queue of a busy coding session as the session chat and the pet composer both use
-// it: parking a message behind the running turn, listing the waiting messages, cancelling one, and
-// the ledger that keeps the full text of messages parked from this machine (the server keeps only
-// a short preview). Main thread only.
+// The server-side queue of a busy coding session as every sender into it uses it: parking a message
+// behind the running turn, listing the waiting messages, cancelling one, and the ledger that keeps
+// the full text of messages parked from this machine (the server keeps only a short preview). Main
+// thread only.
 
 #include <QList>
 #include <QSet>
@@ -17,15 +17,17 @@
 #include "models/sessions/queued_session_turn.h"
 #include "models/sessions/session_chat.h"
 
-struct PetParkResult {
+struct QueueParkResult {
     enum class Kind { parked, failed, threadFree };
     Kind kind = Kind::failed;
-    PetSendPhase phase = PetSendPhase::idle();  // parked: always a queued phase with its line
-    QString message;                            // failed: why
+    SessionSendPhase phase = SessionSendPhase::idle();  // parked: always a queued phase with its line
+    QString message;                                    // failed: why
 
-    static PetParkResult parked(PetSendPhase phase) { return {Kind::parked, std::move(phase), {}}; }
-    static PetParkResult failed(QString message) { return {Kind::failed, PetSendPhase::idle(), std::move(message)}; }
-    static PetParkResult threadFree() { return {Kind::threadFree, PetSendPhase::idle(), {}}; }
+    static QueueParkResult parked(SessionSendPhase phase) { return {Kind::parked, std::move(phase), {}}; }
+    static QueueParkResult failed(QString message) {
+        return {Kind::failed, SessionSendPhase::idle(), std::move(message)};
+    }
+    static QueueParkResult threadFree() { return {Kind::threadFree, SessionSendPhase::idle(), {}}; }
 };
 
 struct QueueCancelResult {
@@ -48,13 +50,13 @@ public:
 
     explicit SessionQueueOperations(const ControllerServices& services) : services_(services) {}
 
-    using ParkDone = std::function<void(const PetParkResult&)>;
+    using ParkDone = std::function<void(const QueueParkResult&)>;
     using FetchDone = std::function<void(const std::optional<QList<QueuedSessionTurn>>&)>;
     using CancelDone = std::function<void(const QueueCancelResult&)>;
 
     // Completions arrive only while context lives; a cancelled run completes nothing.
-    HelperCall parkPetTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
-                           QObject* context, ParkDone done);
+    HelperCall parkTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
+                        QObject* context, ParkDone done);
     HelperCall fetchQueuedTurns(const ClaudeSession& row, QObject* context, FetchDone done);
     HelperCall cancelQueuedTurn(const ClaudeSession& row, const QueuedSessionTurn& turn, QObject* context,
                                 CancelDone done);

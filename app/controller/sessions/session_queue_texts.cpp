@@ -2,12 +2,12 @@
 
 namespace SessionQueueTexts {
 
-const QSet<QString>& petQueueableReasons() {
+const QSet<QString>& queueableReasons() {
     static const QSet<QString> reasons{QStringLiteral("native_thread_working"), QStringLiteral("native_target_busy")};
     return reasons;
 }
 
-QString petParkHint(const ClaudeSession& row) {
+QString parkHint(const ClaudeSession& row) {
     if (row.provider == QLatin1String("cursor"))
         return QStringLiteral("Working right now. A message you send goes into this Cursor chat when its turn ends.");
     if (row.provider == QLatin1String("codex"))
@@ -15,7 +15,7 @@ QString petParkHint(const ClaudeSession& row) {
     return QStringLiteral("Working right now. A message you send waits and lands when this turn ends.");
 }
 
-QString petParkedCopy(qint64 position) {
+QString parkedCopy(qint64 position) {
     if (position < 2) return QStringLiteral("Queued. It lands when this turn ends.");
     return QStringLiteral("Queued, ") + QString::number(position) + QStringLiteral(" in line. It lands when this turn ends.");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The queue rules the session chat and the pet composer share: which refusal reasons let a
+// The queue rules every sender into a session shares: which refusal reasons let a
 // message wait behind the running turn, the hint shown while it would, and the parked line.
 
 #include <QSet>
@@ -10,8 +10,8 @@
 namespace SessionQueueTexts {
 
 // The refusal reasons that say the session is busy with a turn and a message can wait for it.
-const QSet<QString>& petQueueableReasons();
-QString petParkHint(const ClaudeSession& row);
-QString petParkedCopy(qint64 position);
+const QSet<QString>& queueableReasons();
+QString parkHint(const ClaudeSession& row);
+QString parkedCopy(qint64 position);
 
 }  // namespace SessionQueueTexts

@@ -162,7 +162,7 @@ QWidget* petFinishedScene(PetGalleryScene& scene) {
     return new PetFinishedListView(scene.model(), scene.hover, scene.actions());
 }
 
-PetMessageCard* petCardScene(PetGalleryScene& scene, const PetSendPhase& phase, const QString& sent) {
+PetMessageCard* petCardScene(PetGalleryScene& scene, const SessionSendPhase& phase, const QString& sent) {
     PetMessageCardState& card = scene.model().petMessageCard();
     card.petComposeTarget.set(petGallerySessions().first());
     card.petQueuedTurns.set(petGalleryQueue());
@@ -173,7 +173,7 @@ PetMessageCard* petCardScene(PetGalleryScene& scene, const PetSendPhase& phase, 
 }
 
 QWidget* petEditingScene(PetGalleryScene& scene) {
-    PetMessageCard* card = petCardScene(scene, PetSendPhase::idle(), QString());
+    PetMessageCard* card = petCardScene(scene, SessionSendPhase::idle(), QString());
     PetMessageCardState& cardState = scene.model().petMessageCard();
     const QueuedSessionTurn edited = petGalleryQueue().first();
     cardState.petExpandedTurnID.set(edited.clientTurnId);
@@ -202,17 +202,17 @@ namespace pet_view_pages {
 bool write(const QString& folder) {
     struct CardPhase {
         const char* name;
-        PetSendPhase phase;
+        SessionSendPhase phase;
         QString sent;
     };
     const QString sent = QStringLiteral("Also update the docs.");
     const QList<CardPhase> phases{
-        {"idle", PetSendPhase::idle(), QString()},
-        {"sending", PetSendPhase::sending(), sent},
-        {"landed", PetSendPhase::landed(QStringLiteral("Delivered.")), sent},
-        {"queued", PetSendPhase::queued(QStringLiteral("Queued: the session is busy.")), sent},
-        {"failed", PetSendPhase::failed(QStringLiteral("The session refused the message.")), QString()},
-        {"blocked", PetSendPhase::blocked(QStringLiteral("This session takes no messages.")), QString()},
+        {"idle", SessionSendPhase::idle(), QString()},
+        {"sending", SessionSendPhase::sending(), sent},
+        {"landed", SessionSendPhase::landed(QStringLiteral("Delivered.")), sent},
+        {"queued", SessionSendPhase::queued(QStringLiteral("Queued: the session is busy.")), sent},
+        {"failed", SessionSendPhase::failed(QStringLiteral("The session refused the message.")), QString()},
+        {"blocked", SessionSendPhase::blocked(QStringLiteral("This session takes no messages.")), QString()},
     };
     bool ok = petSavePage(folder, QStringLiteral("pet-list"), QStringLiteral("Pet · session list"), petListScene);
     ok = petSavePage(folder, QStringLiteral("pet-finished"), QStringLiteral("Pet · finished list"), petFinishedScene) && ok;

@@ -17,7 +17,7 @@ constexpr qsizetype kPendingTurnMaxBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
-std::optional<QString> PetSendPhase::statusLine() const {
+std::optional<QString> SessionSendPhase::statusLine() const {
     switch (kind_) {
     case Kind::idle:
         return std::nullopt;

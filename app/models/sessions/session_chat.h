@@ -1,7 +1,7 @@
 #pragma once
 // What the app knows while the user continues a coding session: a line of the chat log, the
 // binding to the session's thread, the verdict whether that thread may be attached now, the phase
-// of one send from the pet composer, and the sent turn that has not settled yet. Values only: none
+// of one send from a composer, and the sent turn that has not settled yet. Values only: none
 // runs the helper or reads a reply.
 
 #include <QByteArray>
@@ -42,19 +42,19 @@ struct SessionChatVerdict {
     bool caution() const { return attachable && ownerCount > 0; }
 };
 
-class PetSendPhase {
+class SessionSendPhase {
 public:
     enum class Kind { idle, sending, landed, queued, failed, blocked };
 
-    // How long the pet composer shows a settled phase before it moves on.
+    // How long a composer shows a settled phase before it moves on.
     static constexpr double settleSeconds = 2.8;
 
-    static PetSendPhase idle() { return PetSendPhase(Kind::idle, {}); }
-    static PetSendPhase sending() { return PetSendPhase(Kind::sending, {}); }
-    static PetSendPhase landed(QString line) { return PetSendPhase(Kind::landed, std::move(line)); }
-    static PetSendPhase queued(QString line) { return PetSendPhase(Kind::queued, std::move(line)); }
-    static PetSendPhase failed(QString line) { return PetSendPhase(Kind::failed, std::move(line)); }
-    static PetSendPhase blocked(QString line) { return PetSendPhase(Kind::blocked, std::move(line)); }
+    static SessionSendPhase idle() { return SessionSendPhase(Kind::idle, {}); }
+    static SessionSendPhase sending() { return SessionSendPhase(Kind::sending, {}); }
+    static SessionSendPhase landed(QString line) { return SessionSendPhase(Kind::landed, std::move(line)); }
+    static SessionSendPhase queued(QString line) { return SessionSendPhase(Kind::queued, std::move(line)); }
+    static SessionSendPhase failed(QString line) { return SessionSendPhase(Kind::failed, std::move(line)); }
+    static SessionSendPhase blocked(QString line) { return SessionSendPhase(Kind::blocked, std::move(line)); }
 
     Kind kind() const { return kind_; }
     bool accepted() const { return kind_ == Kind::landed || kind_ == Kind::queued; }
@@ -63,10 +63,10 @@ public:
     // The payload unchanged (an empty one stays present), "Sending…" while sending, nothing idle.
     std::optional<QString> statusLine() const;
 
-    friend bool operator==(const PetSendPhase&, const PetSendPhase&) = default;
+    friend bool operator==(const SessionSendPhase&, const SessionSendPhase&) = default;
 
 private:
-    PetSendPhase(Kind kind, QString payload) : kind_(kind), payload_(std::move(payload)) {}
+    SessionSendPhase(Kind kind, QString payload) : kind_(kind), payload_(std::move(payload)) {}
     Kind kind_;
     QString payload_;  // empty for the two cases without one, so equality compares the case alone
 };

@@ -81,7 +81,7 @@ void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
         },
         [this](const std::optional<QString>& id) { composerTargetChanged(id.has_value()); });
     const auto syncOnEach = [this](const auto&) { syncPanel(); };
-    followChanges<PetSendPhase, PetSendPhase>(card.petSendPhase, std::identity(), syncOnEach);
+    followChanges<SessionSendPhase, SessionSendPhase>(card.petSendPhase, std::identity(), syncOnEach);
     followChanges<std::optional<QString>, std::optional<QString>>(card.petSentText, std::identity(), syncOnEach);
     followChanges<std::optional<QString>, std::optional<QString>>(card.petComposeHint, std::identity(), syncOnEach);
     followChanges<QList<QueuedSessionTurn>, QList<QueuedSessionTurn>>(card.petQueuedTurns, std::identity(), syncOnEach);

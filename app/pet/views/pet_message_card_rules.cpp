@@ -7,22 +7,22 @@ QString petComposerPlaceholder(const QString& provider) {
     return QStringLiteral("Message this Claude session…");
 }
 
-PetStatusTint petComposerStatusTint(const PetSendPhase& phase) {
+PetStatusTint petComposerStatusTint(const SessionSendPhase& phase) {
     switch (phase.kind()) {
-    case PetSendPhase::Kind::landed:
-    case PetSendPhase::Kind::queued:
+    case SessionSendPhase::Kind::landed:
+    case SessionSendPhase::Kind::queued:
         return PetStatusTint::green;
-    case PetSendPhase::Kind::failed:
-    case PetSendPhase::Kind::blocked:
+    case SessionSendPhase::Kind::failed:
+    case SessionSendPhase::Kind::blocked:
         return PetStatusTint::amber;
-    case PetSendPhase::Kind::idle:
-    case PetSendPhase::Kind::sending:
+    case SessionSendPhase::Kind::idle:
+    case SessionSendPhase::Kind::sending:
         break;
     }
     return PetStatusTint::secondary;
 }
 
-bool petDraftSendable(const QString& draft, const PetSendPhase& phase) {
+bool petDraftSendable(const QString& draft, const SessionSendPhase& phase) {
     return !phase.isBlocked() && !draft.trimmed().isEmpty();
 }
 
@@ -43,11 +43,11 @@ PetComposerLook petComposerLook(const PetComposerFacts& facts) {
     look.outline = facts.editing        ? PetFieldOutline::editing
                    : facts.fieldFocused ? PetFieldOutline::focused
                                         : PetFieldOutline::line;
-    look.showsFailureLink = facts.phase.kind() == PetSendPhase::Kind::failed;
+    look.showsFailureLink = facts.phase.kind() == SessionSendPhase::Kind::failed;
     return look;
 }
 
-PetSendButtonLook petSendButtonLook(const PetSendPhase& phase, const QString& draft) {
+PetSendButtonLook petSendButtonLook(const SessionSendPhase& phase, const QString& draft) {
     if (phase.isSending()) return {PetSendFace::ring, false, QStringLiteral("Sending"), QStringLiteral("Sending…")};
     if (phase.accepted())
         return {PetSendFace::check, false, QStringLiteral("Sent"), QStringLiteral("The session has it.")};

@@ -17,13 +17,13 @@ enum class PetFieldOutline { line, focused, editing };
 // The placeholder of the card's field for a provider compared exactly: "codex" and "cursor" name
 // their app, anything else (another case, empty) reads as Claude.
 QString petComposerPlaceholder(const QString& provider);
-PetStatusTint petComposerStatusTint(const PetSendPhase& phase);
+PetStatusTint petComposerStatusTint(const SessionSendPhase& phase);
 // Sendable: something besides white space and line breaks, and a phase that is not blocked.
-bool petDraftSendable(const QString& draft, const PetSendPhase& phase);
+bool petDraftSendable(const QString& draft, const SessionSendPhase& phase);
 
 struct PetComposerFacts {
     QString provider;
-    PetSendPhase phase = PetSendPhase::idle();
+    SessionSendPhase phase = SessionSendPhase::idle();
     std::optional<QString> sentText;
     std::optional<QString> hint;
     std::optional<QString> queueNote;
@@ -66,7 +66,7 @@ struct PetSendButtonLook {
 };
 
 // Sending first, then accepted, else the plane (never clickable while blocked).
-PetSendButtonLook petSendButtonLook(const PetSendPhase& phase, const QString& draft);
+PetSendButtonLook petSendButtonLook(const SessionSendPhase& phase, const QString& draft);
 
 enum class PetQueueTint { accent, green, amber };
 

@@ -32,7 +32,7 @@ PetSendButton::PetSendButton(const PetSize& size, QWidget* parent)
     });
 }
 
-void PetSendButton::setPhase(const PetSendPhase& phase, const QString& draft, bool reduceMotion) {
+void PetSendButton::setPhase(const SessionSendPhase& phase, const QString& draft, bool reduceMotion) {
     const PetSendButtonLook look = petSendButtonLook(phase, draft);
     const bool phaseChanged = phase_ && *phase_ != phase;
     if (phaseChanged && !reduceMotion) {

@@ -21,7 +21,7 @@ public:
     explicit PetSendButton(const PetSize& size, QWidget* parent = nullptr);
 
     // The phase and draft the face is drawn from; clicks reach `clicked` only on a sendable plane.
-    void setPhase(const PetSendPhase& phase, const QString& draft, bool reduceMotion);
+    void setPhase(const SessionSendPhase& phase, const QString& draft, bool reduceMotion);
     const PetSendButtonLook& look() const { return look_; }
     bool isAnimating() const { return transition_.state() == QAbstractAnimation::Running; }
 
@@ -41,7 +41,7 @@ private:
     PetSize size_;
     int edge_;
     PetSendButtonLook look_;
-    std::optional<PetSendPhase> phase_;
+    std::optional<SessionSendPhase> phase_;
     std::optional<PetSendButtonLook> leaving_;
     QVariantAnimation transition_;
     QTimer spinner_;

@@ -33,20 +33,20 @@ TEST(SessionChatVerdictCaution, onlyAnAttachableThreadHeldBySomeoneElse) {
     }
 }
 
-TEST(PetSendPhaseQuestions, answerPerCase) {
+TEST(SessionSendPhaseQuestions, answerPerCase) {
     const struct {
-        PetSendPhase phase;
+        SessionSendPhase phase;
         bool accepted;
         bool sending;
         bool blocked;
         std::optional<QString> line;
     } phaseRows[] = {
-        {PetSendPhase::idle(), false, false, false, std::nullopt},
-        {PetSendPhase::sending(), false, true, false, QStringLiteral("Sending\u2026")},
-        {PetSendPhase::landed(QStringLiteral("Sent.")), true, false, false, QStringLiteral("Sent.")},
-        {PetSendPhase::queued(QStringLiteral("Queued.")), true, false, false, QStringLiteral("Queued.")},
-        {PetSendPhase::failed(QString()), false, false, false, QString()},
-        {PetSendPhase::blocked(QStringLiteral("Busy")), false, false, true, QStringLiteral("Busy")},
+        {SessionSendPhase::idle(), false, false, false, std::nullopt},
+        {SessionSendPhase::sending(), false, true, false, QStringLiteral("Sending\u2026")},
+        {SessionSendPhase::landed(QStringLiteral("Sent.")), true, false, false, QStringLiteral("Sent.")},
+        {SessionSendPhase::queued(QStringLiteral("Queued.")), true, false, false, QStringLiteral("Queued.")},
+        {SessionSendPhase::failed(QString()), false, false, false, QString()},
+        {SessionSendPhase::blocked(QStringLiteral("Busy")), false, false, true, QStringLiteral("Busy")},
     };
     for (const auto& row : phaseRows) {
         EXPECT_EQ(row.phase.accepted(), row.accepted) << int(row.phase.kind());
@@ -54,15 +54,15 @@ TEST(PetSendPhaseQuestions, answerPerCase) {
         EXPECT_EQ(row.phase.isBlocked(), row.blocked) << int(row.phase.kind());
         EXPECT_EQ(row.phase.statusLine(), row.line) << int(row.phase.kind());
     }
-    EXPECT_DOUBLE_EQ(PetSendPhase::settleSeconds, 2.8);
+    EXPECT_DOUBLE_EQ(SessionSendPhase::settleSeconds, 2.8);
 }
 
-TEST(PetSendPhaseEquality, comparesCaseAndPayload) {
-    EXPECT_EQ(PetSendPhase::idle(), PetSendPhase::idle());
-    EXPECT_NE(PetSendPhase::idle(), PetSendPhase::sending());
-    EXPECT_NE(PetSendPhase::blocked(QStringLiteral("a")), PetSendPhase::blocked(QStringLiteral("b")));
-    EXPECT_NE(PetSendPhase::landed(QStringLiteral("x")), PetSendPhase::queued(QStringLiteral("x")));
-    EXPECT_EQ(PetSendPhase::failed(QStringLiteral("x")), PetSendPhase::failed(QStringLiteral("x")));
+TEST(SessionSendPhaseEquality, comparesCaseAndPayload) {
+    EXPECT_EQ(SessionSendPhase::idle(), SessionSendPhase::idle());
+    EXPECT_NE(SessionSendPhase::idle(), SessionSendPhase::sending());
+    EXPECT_NE(SessionSendPhase::blocked(QStringLiteral("a")), SessionSendPhase::blocked(QStringLiteral("b")));
+    EXPECT_NE(SessionSendPhase::landed(QStringLiteral("x")), SessionSendPhase::queued(QStringLiteral("x")));
+    EXPECT_EQ(SessionSendPhase::failed(QStringLiteral("x")), SessionSendPhase::failed(QStringLiteral("x")));
 }
 
 TEST(SessionChatMessageIdentity, equalLinesAreStillTwo) {

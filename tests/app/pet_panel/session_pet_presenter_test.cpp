@@ -108,9 +108,9 @@ TEST_F(SessionPetPresenterTest, FilteredMembersPassOnlyChangedValues) {
         EXPECT_EQ(panel->passes, passes + added) << what;
         passes = panel->passes;
     };
-    cardState().petSendPhase.set(PetSendPhase::idle());
+    cardState().petSendPhase.set(SessionSendPhase::idle());
     expectPasses(0, "same phase");
-    cardState().petSendPhase.set(PetSendPhase::sending());
+    cardState().petSendPhase.set(SessionSendPhase::sending());
     expectPasses(1, "new phase");
     cardState().petQueueNote.set(std::nullopt);
     expectPasses(0, "same note");
@@ -181,7 +181,7 @@ TEST_F(SessionPetPresenterTest, AnOutsideClickClosesTheListsAndABlankIdleCompose
     for (const OutsideClickCase& c : cases) {
         cardState().petComposeTarget.set(messageRow("s1"));
         cardState().petComposeDraft.set(QString::fromUtf8(c.draft));
-        cardState().petSendPhase.set(c.sending ? PetSendPhase::sending() : PetSendPhase::idle());
+        cardState().petSendPhase.set(c.sending ? SessionSendPhase::sending() : SessionSendPhase::idle());
         pet().petExpanded.set(true);
         pet().petCompletionsExpanded.set(true);
         settle();
@@ -192,7 +192,7 @@ TEST_F(SessionPetPresenterTest, AnOutsideClickClosesTheListsAndABlankIdleCompose
         EXPECT_FALSE(pet().petCompletionsExpanded.get()) << c.name;
         EXPECT_EQ(cardState().petComposeTarget->has_value(), c.composerStaysOpen) << c.name;
         EXPECT_EQ(monitor.isInstalled(), c.composerStaysOpen) << c.name;
-        cardState().petSendPhase.set(PetSendPhase::idle());
+        cardState().petSendPhase.set(SessionSendPhase::idle());
         pet().composer.closePetComposer();
         settle();
     }

@@ -8,7 +8,7 @@ namespace {
 
 struct CardPhaseCase {
     const char* name;
-    PetSendPhase phase;
+    SessionSendPhase phase;
     std::optional<QString> statusLine;
     PetStatusTint tint;
     PetSendFace face;
@@ -33,16 +33,17 @@ const auto cardAllFullText = [](const QueuedSessionTurn&) { return true; };
 
 TEST(MessageCardRules, EachPhaseSetsTheStatusLineBorderFieldSendFaceAndLink) {
     const QList<CardPhaseCase> cases{
-        {"idle", PetSendPhase::idle(), std::nullopt, PetStatusTint::secondary, PetSendFace::plane, true, false, false},
-        {"sending", PetSendPhase::sending(), QStringLiteral("Sending…"), PetStatusTint::secondary, PetSendFace::ring,
+        {"idle", SessionSendPhase::idle(), std::nullopt, PetStatusTint::secondary, PetSendFace::plane, true, false,
+         false},
+        {"sending", SessionSendPhase::sending(), QStringLiteral("Sending…"), PetStatusTint::secondary, PetSendFace::ring,
          false, false, false},
-        {"landed", PetSendPhase::landed(QStringLiteral("Sent.")), QStringLiteral("Sent."), PetStatusTint::green,
+        {"landed", SessionSendPhase::landed(QStringLiteral("Sent.")), QStringLiteral("Sent."), PetStatusTint::green,
          PetSendFace::check, true, true, false},
-        {"queued", PetSendPhase::queued(QStringLiteral("Queued.")), QStringLiteral("Queued."), PetStatusTint::green,
+        {"queued", SessionSendPhase::queued(QStringLiteral("Queued.")), QStringLiteral("Queued."), PetStatusTint::green,
          PetSendFace::check, true, true, false},
-        {"failed", PetSendPhase::failed(QStringLiteral("No.")), QStringLiteral("No."), PetStatusTint::amber,
+        {"failed", SessionSendPhase::failed(QStringLiteral("No.")), QStringLiteral("No."), PetStatusTint::amber,
          PetSendFace::plane, true, false, true},
-        {"blocked", PetSendPhase::blocked(QStringLiteral("Off.")), QStringLiteral("Off."), PetStatusTint::amber,
+        {"blocked", SessionSendPhase::blocked(QStringLiteral("Off.")), QStringLiteral("Off."), PetStatusTint::amber,
          PetSendFace::plane, false, false, false},
     };
     for (const CardPhaseCase& c : cases) {
@@ -106,17 +107,17 @@ TEST(MessageCardRules, EditingChangesPlaceholderHelpAndOutline) {
 TEST(MessageCardRules, TheSentBubbleFollowsTheSentTextAndTurnsGoldOnlyWhenAccepted) {
     PetComposerFacts facts;
     facts.sentText = QStringLiteral("hello");
-    facts.phase = PetSendPhase::sending();
+    facts.phase = SessionSendPhase::sending();
     EXPECT_EQ(petComposerLook(facts).sentBubble, "hello");
     EXPECT_FALSE(petComposerLook(facts).accepted);
-    facts.phase = PetSendPhase::queued(QStringLiteral("Queued."));
+    facts.phase = SessionSendPhase::queued(QStringLiteral("Queued."));
     EXPECT_TRUE(petComposerLook(facts).accepted);
 }
 
 TEST(SendButtonRules, FacesLabelsAndClickabilityByPhaseAndDraft) {
     struct Case {
         const char* name;
-        PetSendPhase phase;
+        SessionSendPhase phase;
         QString draft;
         PetSendButtonLook look;
     };
@@ -125,17 +126,17 @@ TEST(SendButtonRules, FacesLabelsAndClickabilityByPhaseAndDraft) {
     PetSendButtonLook dullPlane = plane;
     dullPlane.clickable = false;
     const QList<Case> cases{
-        {"sending", PetSendPhase::sending(), QStringLiteral("x"),
+        {"sending", SessionSendPhase::sending(), QStringLiteral("x"),
          {PetSendFace::ring, false, QStringLiteral("Sending"), QStringLiteral("Sending…")}},
-        {"landed", PetSendPhase::landed(QStringLiteral("ok")), QStringLiteral("x"),
+        {"landed", SessionSendPhase::landed(QStringLiteral("ok")), QStringLiteral("x"),
          {PetSendFace::check, false, QStringLiteral("Sent"), QStringLiteral("The session has it.")}},
-        {"queued", PetSendPhase::queued(QStringLiteral("ok")), QString(),
+        {"queued", SessionSendPhase::queued(QStringLiteral("ok")), QString(),
          {PetSendFace::check, false, QStringLiteral("Sent"), QStringLiteral("The session has it.")}},
-        {"idle with text", PetSendPhase::idle(), QStringLiteral("hi"), plane},
-        {"idle empty", PetSendPhase::idle(), QString(), dullPlane},
-        {"idle blank", PetSendPhase::idle(), QStringLiteral("  \n\t "), dullPlane},
-        {"failed with text", PetSendPhase::failed(QStringLiteral("no")), QStringLiteral("retry"), plane},
-        {"blocked with text", PetSendPhase::blocked(QStringLiteral("off")), QStringLiteral("hi"), dullPlane},
+        {"idle with text", SessionSendPhase::idle(), QStringLiteral("hi"), plane},
+        {"idle empty", SessionSendPhase::idle(), QString(), dullPlane},
+        {"idle blank", SessionSendPhase::idle(), QStringLiteral("  \n\t "), dullPlane},
+        {"failed with text", SessionSendPhase::failed(QStringLiteral("no")), QStringLiteral("retry"), plane},
+        {"blocked with text", SessionSendPhase::blocked(QStringLiteral("off")), QStringLiteral("hi"), dullPlane},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,22 +58,22 @@ protected:
 TEST_F(MessageCardViewTest, EachPhaseShowsItsStatusFieldStateSendFaceAndLink) {
     struct Case {
         const char* name;
-        PetSendPhase phase;
+        SessionSendPhase phase;
         QString status;
         bool fieldEnabled;
         PetSendFace face;
         bool link;
     };
     const QList<Case> cases{
-        {"idle", PetSendPhase::idle(), QString(), true, PetSendFace::plane, false},
-        {"sending", PetSendPhase::sending(), QStringLiteral("Sending…"), false, PetSendFace::ring, false},
-        {"landed", PetSendPhase::landed(QStringLiteral("Delivered.")), QStringLiteral("Delivered."), true,
+        {"idle", SessionSendPhase::idle(), QString(), true, PetSendFace::plane, false},
+        {"sending", SessionSendPhase::sending(), QStringLiteral("Sending…"), false, PetSendFace::ring, false},
+        {"landed", SessionSendPhase::landed(QStringLiteral("Delivered.")), QStringLiteral("Delivered."), true,
          PetSendFace::check, false},
-        {"queued", PetSendPhase::queued(QStringLiteral("Queued.")), QStringLiteral("Queued."), true,
+        {"queued", SessionSendPhase::queued(QStringLiteral("Queued.")), QStringLiteral("Queued."), true,
          PetSendFace::check, false},
-        {"failed", PetSendPhase::failed(QStringLiteral("It broke.")), QStringLiteral("It broke."), true,
+        {"failed", SessionSendPhase::failed(QStringLiteral("It broke.")), QStringLiteral("It broke."), true,
          PetSendFace::plane, true},
-        {"blocked", PetSendPhase::blocked(QStringLiteral("Not here.")), QStringLiteral("Not here."), false,
+        {"blocked", SessionSendPhase::blocked(QStringLiteral("Not here.")), QStringLiteral("Not here."), false,
          PetSendFace::plane, false},
     };
     card();
@@ -93,7 +93,7 @@ TEST_F(MessageCardViewTest, TheHintShowsOnlyWithoutAStatusLine) {
     cardState().petComposeHint.set(QStringLiteral("Working right now."));
     processPendingEvents();
     EXPECT_EQ(card_->statusText(), "Working right now.");
-    cardState().petSendPhase.set(PetSendPhase::failed(QStringLiteral("Refused.")));
+    cardState().petSendPhase.set(SessionSendPhase::failed(QStringLiteral("Refused.")));
     processPendingEvents();
     EXPECT_EQ(card_->statusText(), "Refused.");
     cardState().petQueueNote.set(QStringLiteral("Cancelled. It will not be sent."));
@@ -134,7 +134,7 @@ TEST_F(MessageCardViewTest, ReturnOnABlankDraftDoesNothing) {
     card();
     QTest::keyClicks(card_->field(), QStringLiteral(" "));
     key(Qt::Key_Return);
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
     EXPECT_EQ(callsOf(QStringLiteral("session-chat-send")), 0);
 }
 
@@ -149,25 +149,25 @@ TEST_F(MessageCardViewTest, TheGoldPlaneSendsAndTheRingAndCheckIgnoreClicks) {
     cardState().petComposeDraft.set(QStringLiteral("again"));
     click(card_->sendButton());
     EXPECT_EQ(cardState().petSentText.get(), "go");
-    cardState().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
+    cardState().petSendPhase.set(SessionSendPhase::landed(QStringLiteral("Delivered.")));
     processPendingEvents();
     EXPECT_EQ(card_->sendButton()->look().face, PetSendFace::check);
     click(card_->sendButton());
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::landed(QStringLiteral("Delivered.")));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::landed(QStringLiteral("Delivered.")));
 }
 
 TEST_F(MessageCardViewTest, APhaseChangeRunsTheSpringUnlessMotionIsReduced) {
     card();
-    cardState().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
+    cardState().petSendPhase.set(SessionSendPhase::queued(QStringLiteral("Queued.")));
     processPendingEvents();
     EXPECT_TRUE(card_->sendButton()->isAnimating());
     // The same face with another text springs again.
     QTest::qWait(400);
-    cardState().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
+    cardState().petSendPhase.set(SessionSendPhase::landed(QStringLiteral("Delivered.")));
     processPendingEvents();
     EXPECT_TRUE(card_->sendButton()->isAnimating());
     pet().appearance.setPetMotion(PetMotion::still);
-    cardState().petSendPhase.set(PetSendPhase::failed(QStringLiteral("No.")));
+    cardState().petSendPhase.set(SessionSendPhase::failed(QStringLiteral("No.")));
     processPendingEvents();
     EXPECT_TRUE(card_->reduceMotion());
     EXPECT_FALSE(card_->sendButton()->isAnimating());
@@ -243,7 +243,7 @@ TEST_F(MessageCardViewTest, CancelAsksTheServerAndTheLinksOpenTheSessionView) {
     EXPECT_EQ(overflow->text(), "2 more in the session view");
     click(overflow);
     EXPECT_EQ(opened_, QStringList{QStringLiteral("claude:s1")});
-    cardState().petSendPhase.set(PetSendPhase::failed(QStringLiteral("Refused.")));
+    cardState().petSendPhase.set(SessionSendPhase::failed(QStringLiteral("Refused.")));
     processPendingEvents();
     QAbstractButton* failure = nullptr;
     for (QAbstractButton* candidate : card_->findChildren<QAbstractButton*>())
@@ -294,7 +294,7 @@ TEST_F(MessageCardViewTest, AFailedSendFadesTheBubbleOutAndPutsTheTextBackInTheF
     // The attach is refused: the phase fails and the text goes back to the empty field.
     answer("session-chat-attach", refusal(QStringLiteral("The server said no.")));
     processPendingEvents();
-    EXPECT_EQ(cardState().petSendPhase->kind(), PetSendPhase::Kind::failed);
+    EXPECT_EQ(cardState().petSendPhase->kind(), SessionSendPhase::Kind::failed);
     EXPECT_TRUE(card_->bubbleText().isEmpty());
     EXPECT_EQ(card_->field()->toPlainText(), "try this");
     EXPECT_TRUE(card_->failureLinkShown());
@@ -303,12 +303,12 @@ TEST_F(MessageCardViewTest, AFailedSendFadesTheBubbleOutAndPutsTheTextBackInTheF
 
 TEST_F(MessageCardViewTest, TheBorderTurnsGoldOverTimeOrAtOnceUnderReducedMotion) {
     card();
-    cardState().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
+    cardState().petSendPhase.set(SessionSendPhase::queued(QStringLiteral("Queued.")));
     processPendingEvents();
     EXPECT_LT(card_->acceptedBlend(), 1.0);
     EXPECT_TRUE(processEventsUntil([this] { return card_->acceptedBlend() == 1.0; }, 2000));
     pet().appearance.setPetMotion(PetMotion::still);
-    cardState().petSendPhase.set(PetSendPhase::idle());
+    cardState().petSendPhase.set(SessionSendPhase::idle());
     processPendingEvents();
     EXPECT_EQ(card_->acceptedBlend(), 0.0);
 }

@@ -25,10 +25,25 @@ protected:
     PetMessageCardState& cardState() { return model().petMessageCard(); }
 };
 
-TEST_F(PetComposerTest, aFreshModelHasAClosedEmptyPetCard) {
+TEST_F(PetComposerTest, ClosingAnIdleCardForgetsEverythingOfItsSession) {
+    pet().composer.openPetComposer(composerRow("s1"));
+    answer("session-chat-attachability", probeReply({{"reason", "native_target_busy"}}));
+    ASSERT_TRUE(cardState().petComposeHint.get());
+    QueuedSessionTurn waiting;
+    waiting.clientTurnId = QStringLiteral("T1");
+    cardState().petComposeDraft.set("edited text");
+    cardState().petSendPhase.set(SessionSendPhase::failed("no"));
+    cardState().petSentText.set(QStringLiteral("sent before"));
+    cardState().petQueuedTurns.set({waiting});
+    cardState().petQueueNote.set(QStringLiteral("That message is already on its way."));
+    cardState().petExpandedTurnID.set(waiting.clientTurnId);
+    cardState().petEditingTurn.set(waiting);
+    cardState().setPetDraftBeforeEdit(QStringLiteral("draft put aside"));
+
+    pet().composer.closePetComposer();
     EXPECT_FALSE(cardState().petComposeTarget.get());
     EXPECT_EQ(cardState().petComposeDraft.get(), QString());
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
     EXPECT_FALSE(cardState().petSentText.get());
     EXPECT_FALSE(cardState().petComposeHint.get());
     EXPECT_TRUE(cardState().petQueuedTurns->isEmpty());
@@ -45,21 +60,22 @@ TEST_F(PetComposerTest, ProbeVerdictsSetHintBlockOrParkReason) {
         QString provider;
         QJsonObject details;
         std::optional<QString> hint;
-        PetSendPhase phase;
+        SessionSendPhase phase;
         std::optional<QString> parkReason;
     };
     const ProbeCase cases[] = {
         {"route absent", "claude", {{"state", "route_absent"}}, std::nullopt,
-         PetSendPhase::blocked("Update the Kiv server to message a session from here."), std::nullopt},
+         SessionSendPhase::blocked("Update the Kiv server to message a session from here."), std::nullopt},
         {"codex owned elsewhere", "codex", {{"attachable", true}, {"ownerCount", 2}},
          QStringLiteral("Open in another app. The reply lands in the transcript, not that window."),
-         PetSendPhase::idle(), std::nullopt},
+         SessionSendPhase::idle(), std::nullopt},
         {"attachable, no owner", "claude", {{"state", "verdict"}, {"attachable", true}, {"ownerCount", 0}},
-         std::nullopt, PetSendPhase::idle(), std::nullopt},
+         std::nullopt, SessionSendPhase::idle(), std::nullopt},
         {"expired binding without copy", "claude", {{"attachable", false}, {"reason", "binding_expired"}},
-         std::nullopt, PetSendPhase::blocked("Kiv cannot reach this session right now."), std::nullopt},
+         std::nullopt, SessionSendPhase::blocked("Kiv cannot reach this session right now."), std::nullopt},
         {"busy turn parks", "claude", {{"reason", "native_target_busy"}},
-         SessionQueueTexts::petParkHint(composerRow("s1")), PetSendPhase::idle(), QStringLiteral("native_target_busy")},
+         SessionQueueTexts::parkHint(composerRow("s1")), SessionSendPhase::idle(),
+         QStringLiteral("native_target_busy")},
     };
     for (const ProbeCase& c : cases) {
         pet().composer.closePetComposer();
@@ -75,16 +91,16 @@ TEST_F(PetComposerTest, ProbeForALeftSessionIsDropped) {
     pet().composer.openPetComposer(composerRow("s1"));
     pet().composer.closePetComposer();
     answer("session-chat-attachability", probeReply({{"state", "route_absent"}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
 }
 
 TEST_F(PetComposerTest, ReopeningKeepsTheDraftAndAnotherSessionStartsEmpty) {
     pet().composer.openPetComposer(composerRow("s1"));
     cardState().petComposeDraft.set("hello");
-    cardState().petSendPhase.set(PetSendPhase::failed("no"));
+    cardState().petSendPhase.set(SessionSendPhase::failed("no"));
     pet().composer.openPetComposer(composerRow("s1"));
     EXPECT_EQ(cardState().petComposeDraft.get(), "hello");
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
     EXPECT_EQ(callsOf("session-chat-attachability"), 2);
     pet().composer.openPetComposer(composerRow("s2"));
     EXPECT_EQ(cardState().petComposeDraft.get(), QString());
@@ -93,10 +109,10 @@ TEST_F(PetComposerTest, ReopeningKeepsTheDraftAndAnotherSessionStartsEmpty) {
 
 TEST_F(PetComposerTest, ASendInFlightSurvivesClosingAndBlocksOpeningElsewhere) {
     pet().composer.openPetComposer(composerRow("s1"));
-    cardState().petSendPhase.set(PetSendPhase::sending());
+    cardState().petSendPhase.set(SessionSendPhase::sending());
     EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
     pet().composer.closePetComposer();
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::sending());
     pet().composer.openPetComposer(composerRow("s1"));
     pet().composer.openPetComposer(composerRow("s2"));
     EXPECT_EQ(cardState().petComposeTarget.get(), std::nullopt);

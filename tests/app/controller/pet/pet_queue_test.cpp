@@ -122,7 +122,7 @@ TEST_F(PetQueueTest, EditingFillsTheDraftAndEscapeGivesTheEarlierDraftBack) {
     EXPECT_TRUE(cardState().petComposeTarget.get());
     EXPECT_EQ(cardState().petEditingTurn.get(), std::nullopt);
     EXPECT_EQ(cardState().petComposeDraft.get(), "my draft");
-    EXPECT_EQ(cardState().petComposeHint.get(), SessionQueueTexts::petParkHint(row));
+    EXPECT_EQ(cardState().petComposeHint.get(), SessionQueueTexts::parkHint(row));
     EXPECT_EQ(callsOf("session-chat-queue-cancel"), 0);
     pet().composer.escapePetComposer();
     EXPECT_FALSE(cardState().petComposeTarget.get());

@@ -13,28 +13,29 @@ TEST_F(PetSendTest, PostRepliesBecomeOutcomes) {
         const char* name;
         QJsonObject details;
         Kind kind;
-        PetSendPhase phase;
+        SessionSendPhase phase;
         bool mayHaveLanded;
     } postRows[] = {
         {"live, no copy", {{"state", "completed"}, {"via", "live"}}, Kind::settled,
-         PetSendPhase::landed("Landed in the live session."), false},
+         SessionSendPhase::landed("Landed in the live session."), false},
         {"transcript, no copy", {{"state", "completed"}, {"via", "transcript"}}, Kind::settled,
-         PetSendPhase::landed("Sent."), false},
+         SessionSendPhase::landed("Sent."), false},
         {"completed with copy", {{"state", "completed"}, {"reasonCopy", "Done."}}, Kind::settled,
-         PetSendPhase::landed("Done."), false},
+         SessionSendPhase::landed("Done."), false},
         {"queued ignores the copy", {{"state", "queued"}, {"reasonCopy", "x"}}, Kind::settled,
-         PetSendPhase::queued("Sent. Kiv is opening the thread; the reply lands in its transcript."), false},
+         SessionSendPhase::queued("Sent. Kiv is opening the thread; the reply lands in its transcript."), false},
         {"disabled", {{"state", "disabled"}}, Kind::settled,
-         PetSendPhase::failed("Continue agent threads is off in Settings."), false},
+         SessionSendPhase::failed("Continue agent threads is off in Settings."), false},
         {"ambiguous", {{"state", "ambiguous"}}, Kind::settled,
-         PetSendPhase::failed("Kiv cannot tell whether this landed. Check the session before sending again."), true},
+         SessionSendPhase::failed("Kiv cannot tell whether this landed. Check the session before sending again."),
+         true},
         {"stale binding", {{"state", "refused"}, {"reason", "unknown_binding"}}, Kind::reattach,
-         PetSendPhase::idle(), false},
-        {"busy turn", {{"state", "refused"}, {"reason", "native_thread_working"}}, Kind::park, PetSendPhase::idle(),
+         SessionSendPhase::idle(), false},
+        {"busy turn", {{"state", "refused"}, {"reason", "native_thread_working"}}, Kind::park, SessionSendPhase::idle(),
          false},
         {"other refusal", {{"state", "refused"}, {"reason", "nope"}}, Kind::settled,
-         PetSendPhase::failed("The message was refused."), false},
-        {"no state", {}, Kind::settled, PetSendPhase::failed("The message was refused."), false},
+         SessionSendPhase::failed("The message was refused."), false},
+        {"no state", {}, Kind::settled, SessionSendPhase::failed("The message was refused."), false},
     };
     for (const auto& row : postRows) {
         const PetSend::PetTurnOutcome outcome =
@@ -50,7 +51,7 @@ TEST_F(PetSendTest, AnExpiredBindingIsDroppedAndAFreshAttachPostsTheTrimmedPromp
     chat().rememberBinding(row, SessionChatBinding{"old", 1, "owner", 1000});
     openOn(row);
     typeAndSend("\n  hello there \n");
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::sending());
     EXPECT_EQ(cardState().petSentText.get(), "hello there");
     EXPECT_EQ(cardState().petComposeDraft.get(), QString());
     EXPECT_EQ(callsOf("session-chat-send"), 0);
@@ -61,11 +62,11 @@ TEST_F(PetSendTest, AnExpiredBindingIsDroppedAndAFreshAttachPostsTheTrimmedPromp
     EXPECT_EQ(argumentAfter("session-chat-send", "--epoch"), "3");
     EXPECT_EQ(helper.request(latestCall("session-chat-send")).standardInput, QByteArray("hello there"));
     answer("session-chat-send", messageReply({{"state", "completed"}, {"via", "live"}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::landed("Landed in the live session."));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::landed("Landed in the live session."));
     EXPECT_EQ(cardState().petSentText.get(), "hello there");
 
     // The binding is kept for the next send.
-    clock.advance(PetSendPhase::settleSeconds);
+    clock.advance(SessionSendPhase::settleSeconds);
     openOn(row);
     typeAndSend("again");
     EXPECT_EQ(callsOf("session-chat-attach"), 1);
@@ -87,7 +88,8 @@ TEST_F(PetSendTest, AStaleBindingCostsOneReattachUnderTheSameTurnId) {
     answer("session-chat-send", messageReply({{"state", "refused"}, {"reason", "binding_expired"}}));
 
     EXPECT_EQ(callsOf("session-chat-attach"), 2);
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Kiv lost its hold on this session. Try again."));
+    EXPECT_EQ(cardState().petSendPhase.get(),
+              SessionSendPhase::failed("Kiv lost its hold on this session. Try again."));
     EXPECT_EQ(cardState().petComposeDraft.get(), "hello");
     EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
 }
@@ -101,16 +103,16 @@ TEST_F(PetSendTest, ABusyRefusalParksUnderTheSameTurnId) {
     answer("session-chat-send", messageReply({{"state", "refused"}, {"reason", "native_thread_working"}}));
     EXPECT_EQ(argumentAfter("session-chat-queue", "--client-turn-id"), turnId);
     answer("session-chat-queue", messageReply({{"state", "parked"}, {"position", 2}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::queued(SessionQueueTexts::petParkedCopy(2)));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::queued(SessionQueueTexts::parkedCopy(2)));
 
     // A busy attach parks too; a session found free meanwhile falls back to the refusal's text.
-    clock.advance(PetSendPhase::settleSeconds);
+    clock.advance(SessionSendPhase::settleSeconds);
     const ClaudeSession other = messageRow("s2");
     openOn(other);
     typeAndSend("second");
     answer("session-chat-attach", messageReply({{"state", "refused"}, {"reason", "native_target_busy"}}));
     answer("session-chat-queue", messageReply({{"state", "thread_free"}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Kiv could not attach to this session."));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::failed("Kiv could not attach to this session."));
 }
 
 TEST_F(PetSendTest, AParkReasonParksWithoutAttachingUntilTheSessionIsFree) {
@@ -123,7 +125,7 @@ TEST_F(PetSendTest, AParkReasonParksWithoutAttachingUntilTheSessionIsFree) {
     EXPECT_EQ(cardState().petComposeParkReason(), std::nullopt);
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::landed("Sent."));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::landed("Sent."));
 }
 
 TEST_F(PetSendTest, AnAcceptedSendClosesAfterTheSettleUnlessSomethingWasTyped) {
@@ -138,7 +140,7 @@ TEST_F(PetSendTest, AnAcceptedSendClosesAfterTheSettleUnlessSomethingWasTyped) {
     EXPECT_TRUE(cardState().petComposeTarget.get());
     clock.advance(0.1);
     EXPECT_FALSE(cardState().petComposeTarget.get());
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
     EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
 
     openOn(row);
@@ -156,7 +158,7 @@ TEST_F(PetSendTest, AnAmbiguousPostFailsWithoutReturningTheTextToTheDraft) {
     typeAndSend("hello");
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "ambiguous"}, {"reasonCopy", "Maybe."}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Maybe."));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::failed("Maybe."));
     EXPECT_TRUE(cardState().petSendMayHaveLanded.get());
     EXPECT_EQ(cardState().petSentText.get(), "hello");
     EXPECT_EQ(cardState().petComposeDraft.get(), QString());
@@ -173,7 +175,7 @@ TEST_F(PetSendTest, AFailureKeepsWhatWasTypedMeanwhileAndDropsTheSentText) {
     typeAndSend("hello");
     cardState().petComposeDraft.set("new words");
     answer("session-chat-attach", messageReply({{"state", "disabled"}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Continue agent threads is off in Settings."));
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::failed("Continue agent threads is off in Settings."));
     EXPECT_EQ(cardState().petComposeDraft.get(), "new words");
     EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
     EXPECT_EQ(callsOf("session-chat-send"), 0);
@@ -187,7 +189,7 @@ TEST_F(PetSendTest, AnOutcomeForAClosedCardBecomesANotice) {
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}, {"via", "live"}}));
     EXPECT_EQ(pet().petNotice.get(), row.title() + ": Landed in the live session.");
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
     EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
     EXPECT_EQ(cardState().petComposeDraft.get(), QString());
 }
@@ -198,26 +200,26 @@ TEST_F(PetSendTest, AProbeAnsweredDuringASendDoesNotUnlockASecondSend) {
     typeAndSend("hello");
     pet().composer.openPetComposer(row);
     answer("session-chat-attachability", messageReply({{"state", "route_absent"}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::sending());
     pet().composer.closePetComposer();
     pet().composer.openPetComposer(messageRow("s2"));
     EXPECT_FALSE(cardState().petComposeTarget.get());
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}}));
     EXPECT_EQ(pet().petNotice.get(), row.title() + ": Sent.");
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
 }
 
 TEST_F(PetSendTest, OnlyAWholeDraftWithinTheLimitIsSent) {
     openOn(messageRow("s1"));
     typeAndSend(" \n ");
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::idle());
     typeAndSend(QString(32001, QLatin1Char('x')));
     EXPECT_EQ(cardState().petSendPhase.get(),
-              PetSendPhase::failed("That message is too long for one turn (32,000 characters max)."));
+              SessionSendPhase::failed("That message is too long for one turn (32,000 characters max)."));
     EXPECT_EQ(cardState().petComposeDraft->size(), 32001);
     typeAndSend(QString(32000, QLatin1Char('x')));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::sending());
     typeAndSend("twice");
     EXPECT_EQ(callsOf("session-chat-attach"), 1);
 }
@@ -239,7 +241,8 @@ TEST_F(PetReplaceTest, ACancelledMessageIsParkedAgainWithItsPlaceInLine) {
     EXPECT_EQ(cardState().petEditingTurn.get(), std::nullopt);
     EXPECT_NE(argumentAfter("session-chat-queue", "--client-turn-id"), "AAAAAAAA");
     answer("session-chat-queue", messageReply({{"state", "parked"}, {"position", 9}}));
-    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::queued("Replaced, now 3 in line. It lands when this turn ends."));
+    EXPECT_EQ(cardState().petSendPhase.get(),
+              SessionSendPhase::queued("Replaced, now 3 in line. It lands when this turn ends."));
 }
 
 TEST_F(PetReplaceTest, CancelAnswersDecideWhetherTheEditStays) {
@@ -259,7 +262,7 @@ TEST_F(PetReplaceTest, CancelAnswersDecideWhetherTheEditStays) {
         pet().composer.closePetComposer();
         editAndSend();
         answer("session-chat-queue-cancel", messageReply(row.cancel));
-        EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed(row.failure)) << row.name;
+        EXPECT_EQ(cardState().petSendPhase.get(), SessionSendPhase::failed(row.failure)) << row.name;
         EXPECT_EQ(cardState().petEditingTurn.get().has_value(), row.stillEditing) << row.name;
         EXPECT_EQ(cardState().petComposeDraft.get(), "new text") << row.name;
         EXPECT_EQ(cardState().petSentText.get(), std::nullopt) << row.name;
@@ -271,7 +274,7 @@ TEST_F(PetReplaceTest, AFailedParkAfterTheCancelGivesTheTextBack) {
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));
     answer("session-chat-queue", messageReply({{"state", "refused"}, {"reason", "already_queued"}}));
     EXPECT_EQ(cardState().petSendPhase.get(),
-              PetSendPhase::failed("The old message was cancelled, but the new one was not queued: That message is "
+              SessionSendPhase::failed("The old message was cancelled, but the new one was not queued: That message is "
                                    "already queued for this session."));
     EXPECT_EQ(cardState().petComposeDraft.get(), "new text");
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-TEST_F(SessionChatTest, aFreshModelHoldsNoBindings) { EXPECT_TRUE(chat().sessionBindings().isEmpty()); }
-
 TEST_F(SessionChatTest, gateSaysWhyASessionCannotBeContinued) {
     const struct {
         QStringList providers;
@@ -129,8 +127,12 @@ TEST_F(SessionChatTest, theBindingComesFromMemoryThenTheCacheAndIsReplacedWhenEx
     open(row);
     answerProbe();
     type(QStringLiteral("one"));
+    // Nothing held yet: the first send attaches, and the binding it gets is kept for the session.
+    EXPECT_TRUE(chat().sessionBindings().isEmpty());
     chat().sendChatMessage();
+    EXPECT_EQ(callsOf(QStringLiteral("session-chat-attach")), 1);
     answerAttach("bind-1", expiresAt);
+    EXPECT_TRUE(chat().sessionBindings().contains(row.providerSessionKey()));
     answer(QStringLiteral("session-chat-send"), chatReply(R"({"state":"completed"})"));
     answer(QStringLiteral("session-chat-reply"), chatReply(R"({"reply":"done"})"));
     EXPECT_FALSE(chat().chatSending.get());

@@ -33,42 +33,43 @@ TEST_F(SessionQueueOperationsTest, parkRepliesBecomeResults) {
     const struct {
         const char* provider;
         HelperResult reply;
-        PetParkResult::Kind kind;
+        QueueParkResult::Kind kind;
         QString text;
     } parkRows[] = {
-        {"claude", queueReply(R"({"state":"parked","position":1})"), PetParkResult::Kind::parked,
+        {"claude", queueReply(R"({"state":"parked","position":1})"), QueueParkResult::Kind::parked,
          QStringLiteral("Queued. It lands when this turn ends.")},
-        {"claude", queueReply(R"({"state":"parked"})"), PetParkResult::Kind::parked,
+        {"claude", queueReply(R"({"state":"parked"})"), QueueParkResult::Kind::parked,
          QStringLiteral("Queued. It lands when this turn ends.")},
-        {"claude", queueReply(R"({"state":"parked","position":3})"), PetParkResult::Kind::parked,
+        {"claude", queueReply(R"({"state":"parked","position":3})"), QueueParkResult::Kind::parked,
          QStringLiteral("Queued, 3 in line. It lands when this turn ends.")},
-        {"claude", queueReply(R"({"state":"thread_free"})"), PetParkResult::Kind::threadFree, QString()},
-        {"claude", queueReply(R"({"state":"route_absent"})"), PetParkResult::Kind::failed,
+        {"claude", queueReply(R"({"state":"thread_free"})"), QueueParkResult::Kind::threadFree, QString()},
+        {"claude", queueReply(R"({"state":"route_absent"})"), QueueParkResult::Kind::failed,
          QStringLiteral("Update the Kiv server to queue a message behind a running turn.")},
-        {"cursor", queueReply(R"({"state":"refused","reason":"unsupported_provider"})"), PetParkResult::Kind::failed,
+        {"cursor", queueReply(R"({"state":"refused","reason":"unsupported_provider"})"), QueueParkResult::Kind::failed,
          QStringLiteral("This Cursor chat is not mid-turn, so it cannot take a message from Kiv. Send it from Cursor.")},
-        {"codex", queueReply(R"({"state":"refused","reason":"unsupported_provider"})"), PetParkResult::Kind::failed,
+        {"codex", queueReply(R"({"state":"refused","reason":"unsupported_provider"})"), QueueParkResult::Kind::failed,
          QStringLiteral("Kiv cannot queue a message for this session.")},
-        {"claude", queueReply(R"({"state":"refused","reason":"already_queued"})"), PetParkResult::Kind::failed,
+        {"claude", queueReply(R"({"state":"refused","reason":"already_queued"})"), QueueParkResult::Kind::failed,
          QStringLiteral("That message is already queued for this session.")},
-        {"claude", queueReply(R"({"state":"refused"})"), PetParkResult::Kind::failed,
+        {"claude", queueReply(R"({"state":"refused"})"), QueueParkResult::Kind::failed,
          QStringLiteral("Kiv could not queue this message ().")},
-        {"claude", queueReply(R"({"state":"refused","reason":"full"})"), PetParkResult::Kind::failed,
+        {"claude", queueReply(R"({"state":"refused","reason":"full"})"), QueueParkResult::Kind::failed,
          QStringLiteral("Kiv could not queue this message (full).")},
-        {"claude", refusal(QStringLiteral("Server stopped")), PetParkResult::Kind::failed,
+        {"claude", refusal(QStringLiteral("Server stopped")), QueueParkResult::Kind::failed,
          QStringLiteral("Server stopped")},
     };
     for (const auto& row : parkRows) {
-        std::optional<PetParkResult> outcome;
-        queue.parkPetTurn(queueRow("s1", row.provider), QStringLiteral("TURN-0001"), QStringLiteral("full text"),
-                          &context, [&outcome](const PetParkResult& result) { outcome = result; });
+        std::optional<QueueParkResult> outcome;
+        queue.parkTurn(queueRow("s1", row.provider), QStringLiteral("TURN-0001"), QStringLiteral("full text"),
+                          &context, [&outcome](const QueueParkResult& result) { outcome = result; });
         const qsizetype call = helper.callCount() - 1;
         EXPECT_EQ(helper.request(call).standardInput, QByteArray("full text"));
         helper.complete(call, row.reply);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->kind, row.kind) << row.text.toStdString();
-        const QString text = outcome->kind == PetParkResult::Kind::parked ? outcome->phase.statusLine().value_or(QString())
-                                                                          : outcome->message;
+        const QString text = outcome->kind == QueueParkResult::Kind::parked
+                                 ? outcome->phase.statusLine().value_or(QString())
+                                 : outcome->message;
         EXPECT_EQ(text, row.text);
     }
 }

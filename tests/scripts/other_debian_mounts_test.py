@@ -77,12 +77,23 @@ class OtherDebianMounts(unittest.TestCase):
     def mounts(table):
         return sorted(" ".join(line.split()[2:]) for line in table)
 
+    @staticmethod
+    def in_trees_the_script_mounts(mount):
+        mount_point = mount.split()[1]
+        return any(mount_point == tree or mount_point.startswith(tree + "/") for tree in ("/dev", "/proc", "/sys"))
+
     def test_nothing_of_the_system_reaches_the_machine_while_it_runs_or_after_a_kill(self):
         tables = self.tables()
         before = self.mounts(tables["before"])
+        # Judged by what appeared and by what went from the trees the script mounts in: the other tests
+        # of the suite mount and unmount their own small file systems on this machine meanwhile, and
+        # a copy of the machine's table may lose one of those (a test home's tmpfs) between two reads.
         for moment in ("during", "after"):
-            appeared = sorted(set(self.mounts(tables[moment])) - set(before))
-            self.assertEqual(self.mounts(tables[moment]), before, f"{moment} the run, the machine got {appeared}")
+            now = self.mounts(tables[moment])
+            appeared = sorted(set(now) - set(before))
+            self.assertEqual(appeared, [], f"{moment} the run, the machine got {appeared}")
+            gone = [mount for mount in sorted(set(before) - set(now)) if self.in_trees_the_script_mounts(mount)]
+            self.assertEqual(gone, [], f"{moment} the run, the machine lost {gone}")
         machine_dev = [line for line in before if line.split()[2] in ("/dev/shm", "/dev/pts")]
         self.assertTrue(machine_dev, "the stand-in machine has its /dev/shm and /dev/pts")
 

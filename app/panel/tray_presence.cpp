@@ -15,15 +15,27 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> ask,
     // asked before (its call may wait up to two seconds, in which a host can register at a login).
     : TrayPresence(parent), ask_(std::move(ask)), available_(ask_()), bus_(watchBus()) {
     bus_->setParent(this);
-    if (bus_->hostRegistered()) {
-        connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
-        return;
-    }
     looks_.setInterval(lookIntervalMilliseconds);
     // A late look costs nothing: the timer may wait for the system's next wake-up.
     looks_.setTimerType(Qt::VeryCoarseTimer);
     connect(&looks_, &QTimer::timeout, this, &SystemTrayPresence::look);
+    // Until the bus's watcher answers, Qt is asked on the timer, as on a desktop without a host.
+    if (bus_->hostRegistered()) {
+        connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
+        return;
+    }
+    connect(bus_, &StatusNotifierWatch::answered, this, [this] {
+        if (bus_->hostRegistered()) followBus();
+    });
     looks_.start();
+}
+
+void SystemTrayPresence::followBus() {
+    looks_.stop();
+    connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look, Qt::UniqueConnection);
+    // The tray is a host's: the icon is made anew for it.
+    emit changed();
+    look();
 }
 
 void SystemTrayPresence::look() {

@@ -18,7 +18,7 @@ public:
     virtual bool statusNotifierHost() const { return false; }
 
 signals:
-    // `available()` now answers otherwise than at the last signal.
+    // `available()` or `statusNotifierHost()` now answers otherwise than at the last signal.
     void changed();
 };
 
@@ -45,6 +45,8 @@ public:
 
 private:
     void look();
+    // The watcher said a host holds the tray: Qt is asked on the bus's word from now on.
+    void followBus();
 
     std::function<bool()> ask_;
     QTimer looks_;

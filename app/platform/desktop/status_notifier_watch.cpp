@@ -1,8 +1,9 @@
-// The StatusNotifier watcher's presence on the session bus and its host, asked once and then
-// followed.
+// The StatusNotifier watcher's presence on the session bus and its host, asked once without
+// waiting and then followed.
 #include "platform/desktop/status_notifier_watch.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
@@ -20,9 +21,16 @@ DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QOb
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     ask << serviceName << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = connection.call(ask, QDBus::Block, callLimitMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return;
-    hostRegistered_ = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    auto* answer = new QDBusPendingCallWatcher(connection.asyncCall(ask, callLimitMilliseconds), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, &DBusStatusNotifierWatch::heard);
+}
+
+void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer) {
+    answer->deleteLater();
+    const QDBusMessage reply = answer->reply();
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
+        hostRegistered_ = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    emit answered();
 }
 
 void DBusStatusNotifierWatch::hostCameOrWent() { emit changed(); }

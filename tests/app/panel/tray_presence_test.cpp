@@ -13,6 +13,11 @@ public:
     explicit ScriptedStatusNotifierBus(bool host) : host_(host) {}
     bool hostRegistered() const override { return host_; }
     void replaceWatcher() { emit changed(); }
+    // The watcher's answer to the question at the start comes late, and names a host.
+    void answerWithAHost() {
+        host_ = true;
+        emit answered();
+    }
 
 private:
     bool host_;
@@ -65,4 +70,25 @@ TEST(SystemTrayPresence, anX11TrayIsAskedOnATimerAndTheBusIsNotFollowed) {
     EXPECT_TRUE(presence.polls());
     bus->replaceWatcher();
     EXPECT_EQ(asks, 1);
+}
+
+TEST(SystemTrayPresence, aHostTheWatcherNamesLateTakesTheTrayFromTheTimer) {
+    int asks = 0;
+    auto* bus = new ScriptedStatusNotifierBus(false);
+    SystemTrayPresence presence([&] {
+        ++asks;
+        return true;
+    }, [&] { return bus; });
+    int changes = 0;
+    QObject::connect(&presence, &TrayPresence::changed, [&] { ++changes; });
+    ASSERT_TRUE(presence.polls()) << "until the watcher answers";
+    EXPECT_FALSE(presence.statusNotifierHost());
+
+    bus->answerWithAHost();
+    EXPECT_TRUE(presence.statusNotifierHost());
+    EXPECT_FALSE(presence.polls()) << "Qt is asked on the bus's word from now on";
+    EXPECT_EQ(changes, 1) << "the icon is made anew for the host";
+    const int asksThen = asks;
+    bus->replaceWatcher();
+    EXPECT_EQ(asks, asksThen + 1);
 }

@@ -1,5 +1,5 @@
 // The look at the StatusNotifier watcher on a session bus of the test's own: the host's answer
-// read once, bounded in time, every coming, going and return of the watcher told, and of its host,
+// read once without holding the interface thread, every coming, going and return of the watcher told, and of its host,
 // on a bus that may go away.
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -46,7 +46,7 @@ private:
 
 // A session bus with a desktop's connection that can own the watcher's name, and the
 // application's connection the watch is made on. The watchers answer on a thread of their own, as
-// the desktop's would in its own process: the watch asks with a blocking call.
+// the desktop's would in its own process.
 class StatusNotifierWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,6 +78,14 @@ protected:
         desktop_.unregisterObject(DBusStatusNotifierWatch::objectPath);
         ASSERT_TRUE(desktop_.registerVirtualObject(DBusStatusNotifierWatch::objectPath, watcher));
         ASSERT_TRUE(desktop_.registerService(DBusStatusNotifierWatch::serviceName));
+    }
+    // The host as Qt reads it, waiting for the watcher's answer.
+    bool hostAsQtReadsIt() {
+        const DBusStatusNotifierWatch watch(application_);
+        bool answered = false;
+        QObject::connect(&watch, &StatusNotifierWatch::answered, [&answered] { answered = true; });
+        processEventsUntil([&answered] { return answered; });
+        return watch.hostRegistered();
     }
     void endWatcher() { ASSERT_TRUE(desktop_.unregisterService(DBusStatusNotifierWatch::serviceName)); }
     // A host registers with the running watcher, or leaves it, and the watcher says so.
@@ -114,8 +122,13 @@ TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
         QElapsedTimer clock;
         clock.start();
         const DBusStatusNotifierWatch watch(application_);
-        EXPECT_EQ(watch.hostRegistered(), row.hostRegistered);
+        EXPECT_LT(clock.elapsed(), 500) << "the question holds the interface thread";
+        bool answered = false;
+        QObject::connect(&watch, &StatusNotifierWatch::answered, [&answered] { answered = true; });
+        EXPECT_TRUE(
+            processEventsUntil([&answered] { return answered; }, DBusStatusNotifierWatch::callLimitMilliseconds + 1'000));
         EXPECT_LT(clock.elapsed(), DBusStatusNotifierWatch::callLimitMilliseconds + 1'000);
+        EXPECT_EQ(watch.hostRegistered(), row.hostRegistered);
         if (row.watcherHost) endWatcher();
     }
 }
@@ -146,9 +159,10 @@ TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherL
     int asks = 0;
     SystemTrayPresence tray([&] {
         ++asks;
-        return DBusStatusNotifierWatch(application_).hostRegistered();
+        return hostAsQtReadsIt();
     }, [&] { return new DBusStatusNotifierWatch(application_); });
     ASSERT_TRUE(tray.available());
+    ASSERT_TRUE(processEventsUntil([&] { return tray.statusNotifierHost(); })) << "the watcher's answer";
     ASSERT_FALSE(tray.polls());
 
     // The watcher restarts, its host not yet back: the plain window.
@@ -179,7 +193,7 @@ TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherL
 TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {
     runWatcher(makeWatcher(true));
     auto watch = std::make_unique<DBusStatusNotifierWatch>(application_);
-    EXPECT_TRUE(watch->hostRegistered());
+    EXPECT_TRUE(processEventsUntil([&] { return watch->hostRegistered(); }));
 
     bus_->stop();
     ASSERT_TRUE(processEventsUntil([&] { return !application_.isConnected(); }));

@@ -1,5 +1,5 @@
-// The StatusNotifier watcher's presence on the session bus and its host, asked once without
-// waiting and then followed.
+// The StatusNotifier watcher's presence on the session bus and its host, asked without waiting
+// whenever the watcher or its host changes.
 #include "platform/desktop/status_notifier_watch.h"
 
 #include <QDBusMessage>
@@ -9,28 +9,51 @@
 
 DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QObject* parent)
     : StatusNotifierWatch(parent),
+      connection_(connection),
       watcher_(new QDBusServiceWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange, this)) {
-    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &StatusNotifierWatch::changed);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) { ownerChanged(newOwner); });
     if (!connection.isConnected()) return;
     // The bus sends the watcher's signals to whichever program owns its name now, so the rules
     // hold across the watcher's restarts.
     for (const QString& signal : {hostRegisteredSignal, hostUnregisteredSignal})
         connection.connect(serviceName, objectPath, serviceName, signal, this, SLOT(hostCameOrWent()));
-    // The property Qt reads when it first decides between its D-Bus tray and the X11 one.
-    QDBusMessage ask = QDBusMessage::createMethodCall(serviceName, objectPath,
+    ask();
+}
+
+void DBusStatusNotifierWatch::hostCameOrWent() { ask(); }
+
+void DBusStatusNotifierWatch::ownerChanged(const QString& newOwner) {
+    if (!newOwner.isEmpty()) return ask();
+    // No watcher, no host: an answer still on its way is of the one that left.
+    ++question_;
+    setHostRegistered(false);
+}
+
+void DBusStatusNotifierWatch::ask() {
+    if (!connection_.isConnected()) return;
+    QDBusMessage get = QDBusMessage::createMethodCall(serviceName, objectPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
-    ask << serviceName << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto* answer = new QDBusPendingCallWatcher(connection.asyncCall(ask, callLimitMilliseconds), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this, &DBusStatusNotifierWatch::heard);
+    get << serviceName << QStringLiteral("IsStatusNotifierHostRegistered");
+    const quint64 question = ++question_;
+    auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(get, callLimitMilliseconds), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this, question](QDBusPendingCallWatcher* finished) { heard(finished, question); });
 }
 
-void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer) {
+void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer, quint64 question) {
     answer->deleteLater();
+    if (question != question_) return;
     const QDBusMessage reply = answer->reply();
-    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
-        hostRegistered_ = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
-    emit answered();
+    // A watcher that does not answer holds no host the item could register with.
+    const bool registered = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
+                            qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    setHostRegistered(registered);
 }
 
-void DBusStatusNotifierWatch::hostCameOrWent() { emit changed(); }
+void DBusStatusNotifierWatch::setHostRegistered(bool registered) {
+    if (registered == hostRegistered_) return;
+    hostRegistered_ = registered;
+    emit changed();
+}

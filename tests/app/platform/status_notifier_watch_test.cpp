@@ -1,5 +1,5 @@
 // The look at the StatusNotifier watcher on a session bus of the test's own: the host's answer
-// read once without holding the interface thread, every coming, going and return of the watcher told, and of its host,
+// read without holding the interface thread, every coming, going and return of the watcher told, and of its host,
 // on a bus that may go away.
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,6 +27,8 @@ public:
     explicit ScriptedWatcher(bool hostRegistered, bool answers = true)
         : hostRegistered_(hostRegistered), answers_(answers) {}
     void setHostRegistered(bool registered) { hostRegistered_ = registered; }
+    // How many times the watcher was asked for its host.
+    int asks() const { return asks_; }
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (!answers_) return true;
@@ -34,6 +36,7 @@ public:
                                  message.member() == QLatin1String("Get") && message.arguments().size() == 2 &&
                                  message.arguments().at(1).toString() ==
                                      QLatin1String("IsStatusNotifierHostRegistered");
+        if (asksTheHost) ++asks_;
         connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_.load())))
                                     : message.createErrorReply(QDBusError::UnknownProperty, QString()));
         return true;
@@ -41,6 +44,7 @@ public:
 
 private:
     std::atomic<bool> hostRegistered_;
+    std::atomic<int> asks_ = 0;
     bool answers_;
 };
 
@@ -79,14 +83,6 @@ protected:
         ASSERT_TRUE(desktop_.registerVirtualObject(DBusStatusNotifierWatch::objectPath, watcher));
         ASSERT_TRUE(desktop_.registerService(DBusStatusNotifierWatch::serviceName));
     }
-    // The host as Qt reads it, waiting for the watcher's answer.
-    bool hostAsQtReadsIt() {
-        const DBusStatusNotifierWatch watch(application_);
-        bool answered = false;
-        QObject::connect(&watch, &StatusNotifierWatch::answered, [&answered] { answered = true; });
-        processEventsUntil([&answered] { return answered; });
-        return watch.hostRegistered();
-    }
     void endWatcher() { ASSERT_TRUE(desktop_.unregisterService(DBusStatusNotifierWatch::serviceName)); }
     // A host registers with the running watcher, or leaves it, and the watcher says so.
     void hostRegisters(ScriptedWatcher* watcher, bool registered) {
@@ -123,12 +119,11 @@ TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
         clock.start();
         const DBusStatusNotifierWatch watch(application_);
         EXPECT_LT(clock.elapsed(), 500) << "the question holds the interface thread";
-        bool answered = false;
-        QObject::connect(&watch, &StatusNotifierWatch::answered, [&answered] { answered = true; });
-        EXPECT_TRUE(
-            processEventsUntil([&answered] { return answered; }, DBusStatusNotifierWatch::callLimitMilliseconds + 1'000));
-        EXPECT_LT(clock.elapsed(), DBusStatusNotifierWatch::callLimitMilliseconds + 1'000);
-        EXPECT_EQ(watch.hostRegistered(), row.hostRegistered);
+        if (row.hostRegistered)
+            EXPECT_TRUE(processEventsUntil([&watch] { return watch.hostRegistered(); },
+                                           DBusStatusNotifierWatch::callLimitMilliseconds));
+        else
+            EXPECT_FALSE(watch.hostRegistered());
         if (row.watcherHost) endWatcher();
     }
 }
@@ -146,8 +141,7 @@ TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
     ASSERT_TRUE(processEventsUntil([&] { return changes == 2; })) << "the watcher's going was not told";
     runWatcher(watcher);
     ASSERT_TRUE(processEventsUntil([&] { return changes == 3; })) << "the watcher's return was not told";
-    // Qt kept to the answer it read first; the look does too.
-    EXPECT_FALSE(watch.hostRegistered());
+    EXPECT_TRUE(watch.hostRegistered()) << "its host with it";
 }
 
 // The watcher restarted before its host registered: the tray went, and the application kept its
@@ -155,14 +149,9 @@ TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
 TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherLeavesAndReturns) {
     ScriptedWatcher* first = makeWatcher(true);
     runWatcher(first);
-    // Qt's answer, read from the watcher as Qt reads it: over the bus, each time anew.
-    int asks = 0;
-    SystemTrayPresence tray([&] {
-        ++asks;
-        return hostAsQtReadsIt();
-    }, [&] { return new DBusStatusNotifierWatch(application_); });
-    ASSERT_TRUE(tray.available());
+    SystemTrayPresence tray([] { return false; }, [&] { return new DBusStatusNotifierWatch(application_); });
     ASSERT_TRUE(processEventsUntil([&] { return tray.statusNotifierHost(); })) << "the watcher's answer";
+    ASSERT_TRUE(tray.available());
     ASSERT_FALSE(tray.polls());
 
     // The watcher restarts, its host not yet back: the plain window.
@@ -179,26 +168,26 @@ TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherL
                           {"the host returns", true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        const int asksBefore = asks;
+        const int asksBefore = second->asks();
         hostRegisters(second, step.registered);
         EXPECT_TRUE(processEventsUntil([&] { return tray.available() == step.registered; }));
-        EXPECT_GT(asks, asksBefore);
+        EXPECT_GT(second->asks(), asksBefore);
     }
     // Nothing changes: nothing is asked.
-    const int asksAtRest = asks;
+    const int asksAtRest = second->asks();
     processEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(asks, asksAtRest);
+    EXPECT_EQ(second->asks(), asksAtRest);
 }
 
 TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {
     runWatcher(makeWatcher(true));
     auto watch = std::make_unique<DBusStatusNotifierWatch>(application_);
-    EXPECT_TRUE(processEventsUntil([&] { return watch->hostRegistered(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return watch->hostRegistered(); }));
 
     bus_->stop();
     ASSERT_TRUE(processEventsUntil([&] { return !application_.isConnected(); }));
     processPendingEvents();
-    EXPECT_TRUE(watch->hostRegistered());
+    EXPECT_FALSE(watch->hostRegistered()) << "no bus, no host";
     watch.reset();
 
     QElapsedTimer clock;

@@ -76,6 +76,7 @@ void MenuBarExtra::dismissTrayPanel() {
 }
 
 void MenuBarExtra::followTray() {
+    if (!trayPresence_->settled()) return;
     if (trayPresence_->available()) showIcon();
     else showPlainWindow();
 }

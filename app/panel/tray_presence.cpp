@@ -16,6 +16,8 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
     looks_.setTimerType(Qt::CoarseTimer);
     connect(&looks_, &QTimer::timeout, this, &SystemTrayPresence::look);
     connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
+    if (!bus_->answered()) return;
+    settled_ = true;
     host_ = bus_->hostRegistered();
     if (host_) return;
     xembed_ = xembedTray_();
@@ -23,12 +25,15 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
 }
 
 void SystemTrayPresence::look() {
+    if (!bus_->answered()) return;
+    const bool settling = !settled_;
+    settled_ = true;
     const bool host = bus_->hostRegistered();
     // Under a host the XEmbed tray is not looked at: the host's item holds the icon.
     const bool xembed = host ? xembed_ : xembedTray_();
     if (host) looks_.stop();
     else if (!looks_.isActive()) looks_.start();
-    if (host == host_ && xembed == xembed_) return;
+    if (!settling && host == host_ && xembed == xembed_) return;
     host_ = host;
     xembed_ = xembed;
     // A change of kind counts too: the icon is made anew for the tray that holds it.

@@ -17,6 +17,9 @@ public:
     virtual bool available() const = 0;
     // The tray is a StatusNotifier host's, which takes the icon over the bus.
     virtual bool statusNotifierHost() const { return false; }
+    // The answers are known: until then no icon and no plain window is made, since an icon made
+    // for the wrong kind of tray would fix Qt's choice of tray for the process's life.
+    virtual bool settled() const { return true; }
 
 signals:
     // `available()` or `statusNotifierHost()` now answers otherwise than at the last signal.
@@ -41,6 +44,8 @@ public:
                        QObject* parent = nullptr);
     bool available() const override { return host_ || xembed_; }
     bool statusNotifierHost() const override { return host_; }
+    // Once the bus's watcher answered its first question (at most 2 s).
+    bool settled() const override { return settled_; }
     // Looks at the XEmbed tray on a timer: while no host holds the tray.
     bool polls() const { return looks_.isActive(); }
 
@@ -50,6 +55,7 @@ private:
     std::function<bool()> xembedTray_;
     QTimer looks_;
     StatusNotifierWatch* bus_;
+    bool settled_ = false;
     bool host_ = false;
     bool xembed_ = false;
 };

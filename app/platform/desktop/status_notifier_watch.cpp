@@ -13,7 +13,10 @@ DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QOb
       watcher_(new QDBusServiceWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange, this)) {
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) { ownerChanged(newOwner); });
-    if (!connection.isConnected()) return;
+    if (!connection.isConnected()) {
+        answered_ = true;
+        return;
+    }
     // The bus sends the watcher's signals to whichever program owns its name now, so the rules
     // hold across the watcher's restarts.
     for (const QString& signal : {hostRegisteredSignal, hostUnregisteredSignal})
@@ -27,6 +30,12 @@ void DBusStatusNotifierWatch::ownerChanged(const QString& newOwner) {
     if (!newOwner.isEmpty()) return ask();
     // No watcher, no host: an answer still on its way is of the one that left.
     ++question_;
+    if (!answered_) {
+        answered_ = true;
+        hostRegistered_ = false;
+        emit changed();
+        return;
+    }
     setHostRegistered(false);
 }
 
@@ -49,6 +58,12 @@ void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer, quint64 que
     // A watcher that does not answer holds no host the item could register with.
     const bool registered = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
                             qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    if (!answered_) {
+        answered_ = true;
+        hostRegistered_ = registered;
+        emit changed();
+        return;
+    }
     setHostRegistered(registered);
 }
 

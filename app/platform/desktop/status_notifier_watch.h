@@ -16,9 +16,11 @@ public:
     using QObject::QObject;
     // The watcher's latest answer: a host is registered with it (false until it answered).
     virtual bool hostRegistered() const = 0;
+    // The first question was answered, or went unanswered within its bound, or there is no bus.
+    virtual bool answered() const { return true; }
 
 signals:
-    // `hostRegistered()` now answers otherwise than at the last signal.
+    // `hostRegistered()` now answers otherwise than at the last signal, or the first answer came.
     void changed();
 };
 
@@ -37,6 +39,7 @@ public:
     explicit DBusStatusNotifierWatch(QDBusConnection connection = QDBusConnection::sessionBus(),
                                      QObject* parent = nullptr);
     bool hostRegistered() const override { return hostRegistered_; }
+    bool answered() const override { return answered_; }
 
 private slots:
     void hostCameOrWent();
@@ -50,6 +53,7 @@ private:
     QDBusConnection connection_;
     QDBusServiceWatcher* watcher_;
     bool hostRegistered_ = false;
+    bool answered_ = false;
     // Every question counts up: the answer to an earlier one is dropped.
     quint64 question_ = 0;
 };

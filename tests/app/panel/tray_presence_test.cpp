@@ -14,21 +14,24 @@ namespace {
 // The session bus as the test sets it: a host that registers and leaves.
 class ScriptedStatusNotifierBus final : public StatusNotifierWatch {
 public:
-    explicit ScriptedStatusNotifierBus(bool host) : host_(host) {}
+    explicit ScriptedStatusNotifierBus(bool host, bool answered = true) : host_(host), answered_(answered) {}
     bool hostRegistered() const override { return host_; }
+    bool answered() const override { return answered_; }
     void setHost(bool host) {
         host_ = host;
+        answered_ = true;
         emit changed();
     }
 
 private:
     bool host_;
+    bool answered_;
 };
 
 // The presence over a scripted bus and an XEmbed tray the test starts and ends.
 struct ScriptedDesktop {
-    explicit ScriptedDesktop(bool host, bool xembed)
-        : bus(new ScriptedStatusNotifierBus(host)), xembedTray(xembed),
+    explicit ScriptedDesktop(bool host, bool xembed, bool answered = true)
+        : bus(new ScriptedStatusNotifierBus(host, answered)), xembedTray(xembed),
           presence([this] {
               ++xembedLooks;
               return xembedTray;
@@ -47,6 +50,20 @@ TEST(SystemTrayPresence, underAHostTheBusAloneIsFollowedAndNoXEmbedTrayIsLookedA
     EXPECT_TRUE(desktop.presence.available());
     EXPECT_TRUE(desktop.presence.statusNotifierHost());
     EXPECT_FALSE(desktop.presence.polls());
+    EXPECT_EQ(desktop.xembedLooks, 0);
+}
+
+// xfce4-panel holds both kinds of tray: an icon made for its XEmbed tray before the watcher named
+// its host would have fixed Qt's choice of tray on its D-Bus one for the process's life.
+TEST(SystemTrayPresence, nothingIsDecidedBeforeTheWatcherAnswers) {
+    ScriptedDesktop desktop(false, true, false);
+    EXPECT_FALSE(desktop.presence.settled());
+    EXPECT_FALSE(desktop.presence.polls());
+    EXPECT_EQ(desktop.xembedLooks, 0);
+    desktop.bus->setHost(true);
+    EXPECT_TRUE(desktop.presence.settled());
+    EXPECT_TRUE(desktop.presence.statusNotifierHost());
+    EXPECT_EQ(desktop.changes, 1);
     EXPECT_EQ(desktop.xembedLooks, 0);
 }
 

@@ -130,6 +130,7 @@ TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
 
 TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
     DBusStatusNotifierWatch watch(application_);
+    ASSERT_TRUE(processEventsUntil([&] { return watch.answered(); })) << "no watcher answers at once";
     EXPECT_FALSE(watch.hostRegistered());
     int changes = 0;
     QObject::connect(&watch, &StatusNotifierWatch::changed, [&] { ++changes; });

@@ -30,12 +30,6 @@ void DBusStatusNotifierWatch::ownerChanged(const QString& newOwner) {
     if (!newOwner.isEmpty()) return ask();
     // No watcher, no host: an answer still on its way is of the one that left.
     ++question_;
-    if (!answered_) {
-        answered_ = true;
-        hostRegistered_ = false;
-        emit changed();
-        return;
-    }
     setHostRegistered(false);
 }
 
@@ -58,17 +52,14 @@ void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer, quint64 que
     // A watcher that does not answer holds no host the item could register with.
     const bool registered = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
                             qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
-    if (!answered_) {
-        answered_ = true;
-        hostRegistered_ = registered;
-        emit changed();
-        return;
-    }
     setHostRegistered(registered);
 }
 
 void DBusStatusNotifierWatch::setHostRegistered(bool registered) {
-    if (registered == hostRegistered_) return;
+    // The first answer is told whatever it says: the tray waits for it.
+    const bool first = !answered_;
+    answered_ = true;
+    if (!first && registered == hostRegistered_) return;
     hostRegistered_ = registered;
     emit changed();
 }

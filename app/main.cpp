@@ -1,6 +1,7 @@
 // The entry of Kiv Control: makes the machine's zone safe to read, checks that there is a desktop
 // to show it on, takes XWayland on a Wayland session that offers it, hands over to a copy already
-// running for this home (or, where that copy shows on another session's screen, says where it is),
+// running for this home (or, where that copy shows on another session's screen, is an earlier
+// build's or does not answer, says so in a notification or a window of its own and on stderr),
 // sets up the application's identity (which also names its config folder,
 // "Kiv Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
 // application until it quits.
@@ -8,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QThreadPool>
 #include <cstdio>
@@ -29,6 +31,14 @@ namespace {
 constexpr int handoverWaitMs = 5000;
 // How long a start that ends at once waits for the desktop to take its notification.
 constexpr int noticeWaitMs = 2000;
+
+// A notification of the desktop, or a window of its own where no notification service takes it.
+void tellEndingStart(const QString& title, const QString& text) {
+    if (postDesktopNotice(QDBusConnection::sessionBus(), title, text, noticeWaitMs)) return;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Kiv Control"), title, QMessageBox::Ok);
+    box.setInformativeText(text);
+    box.exec();
+}
 
 }  // namespace
 
@@ -56,19 +66,17 @@ int main(int argc, char** argv) {
     QApplication application(count, arguments.data());
     // One copy for each user and home: a later start hands over to the running one and ends.
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    AppInstance::Claim instance = AppInstance::claim(AppInstance::lockFolders(environment, QDir::homePath()),
+    AppInstance::Claim instance = AppInstance::claim(instancePlaces(environment, QDir::homePath()),
                                                      QDir::homePath(),
                                                      sessionDisplay(QGuiApplication::platformName(), environment),
                                                      QDeadlineTimer(handoverWaitMs));
     if (instance.outcome == AppInstance::Outcome::handedOver) return 0;
     if (!instance.problem.isEmpty()) std::fprintf(stderr, "Kiv Control: %s\n", qPrintable(instance.problem));
-    // Started from another session's screen: the user looks here, so the desktop here says it too.
-    if (instance.outcome == AppInstance::Outcome::elsewhere) {
-        postDesktopNotice(QDBusConnection::sessionBus(), QStringLiteral("Kiv Control runs on another screen"),
-                          instance.problem, noticeWaitMs);
-        return 0;
+    // A start that ends says why where the user looks, since one from the menu has no terminal.
+    if (!instance.notice.isEmpty()) {
+        tellEndingStart(instance.notice, instance.problem);
+        return instance.outcome == AppInstance::Outcome::unanswered ? 1 : 0;
     }
-    if (instance.outcome == AppInstance::Outcome::unanswered) return 1;
     boundWorkerThreads(*QThreadPool::globalInstance());
     // The name alone, which the display name falls back to: Qt's X11 and Wayland windows add a
     // display name that is set to every title ("Kiv Activity — Kiv Control"), and a desktop's title

@@ -76,21 +76,27 @@ void MenuBarExtra::dismissTrayPanel() {
 }
 
 void MenuBarExtra::followTray() {
+    if (!trayPresence_->settled()) return;
     if (trayPresence_->available()) showIcon();
     else showPlainWindow();
 }
 
 void MenuBarExtra::showIcon() {
-    if (tray_) return;
+    // An icon made for the other kind of tray (the host's answer came after it) is made anew.
+    const bool host = trayPresence_->statusNotifierHost();
+    if (tray_ && trayIsStatusNotifier_ == host) return;
+    const bool fromPlainWindow = !tray_;
+    tray_.reset();
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    tray_ = makeTrayIcon(trayPresence_->statusNotifierHost());
+    trayIsStatusNotifier_ = host;
+    tray_ = makeTrayIcon(host);
     shownLook_.reset();
     renderIcon();
     connect(tray_.get(), &TrayIcon::activated, this, &MenuBarExtra::togglePanel);
     // The plain window gives way to the icon; the panel opens at the icon from now on. Where the
     // plain window stood is kept for when the tray goes again.
-    if (panel_) {
+    if (panel_ && fromPlainWindow) {
         plainWindowPlace_ = panel_->pos();
         panel_->hide();
         dressPanel();

@@ -77,6 +77,8 @@ private:
     // The panel's placement on its screen; the panel's child.
     WindowScreenFit* screenFit_ = nullptr;
     std::unique_ptr<TrayIcon> tray_;
+    // The kind of tray `tray_` was made for: a StatusNotifier host's, or else the XEmbed tray.
+    bool trayIsStatusNotifier_ = false;
     std::optional<MenuBarIconLook> shownLook_;
     // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.
     std::optional<QPoint> plainWindowPlace_;

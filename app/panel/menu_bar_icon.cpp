@@ -3,8 +3,6 @@
 
 #include "design/kiv_template_image.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -18,10 +16,7 @@ namespace {
 const QColor outlineColor(0x14, 0x14, 0x14);
 const QColor glyphColor(0xf6, 0xf6, 0xf6);
 
-KivTemplateImage lookImage(const MenuBarIconLook& look) {
-    return KivTemplateImage::fromSvgFile(QStringLiteral(":/tray-icons/hicolor/scalable/status/%1.svg")
-                                             .arg(menuBarIconName(look)));
-}
+KivTemplateImage lookImage(const MenuBarIconLook& look) { return KivTemplateImage::fromSvgFile(menuBarIconFile(look)); }
 
 QImage tinted(const KivTemplateImage& image, const QColor& tint, const QRectF& bounds, int pixels) {
     QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -60,8 +55,8 @@ QString menuBarIconName(const MenuBarIconLook& look) {
              look.updateDot ? QStringLiteral("-update") : QString());
 }
 
-QString menuBarIconFolder() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/tray-icons"));
+QString menuBarIconFile(const MenuBarIconLook& look) {
+    return QStringLiteral(":/tray-icons/hicolor/scalable/status/%1.svg").arg(menuBarIconName(look));
 }
 
 QIcon menuBarIcon(const MenuBarIconLook& look, const QColor& tint) {

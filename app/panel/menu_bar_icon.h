@@ -1,9 +1,8 @@
 #pragma once
 // The application's icon in the desktop's tray: eyeglasses while the server runs, slashed
 // eyeglasses otherwise (also before the first status is known), with a small dot while an update
-// of the application is waiting. Each look is a symbolic icon file, which a StatusNotifier host
-// finds by its name in the icon folder and draws in its own foreground colour, and pictures of it
-// at the sizes trays draw, each drawn at its size from the file.
+// of the application is waiting. Each look is a fill-only symbolic icon file compiled into the
+// application, and pictures of it at the sizes trays draw, each drawn at its size from the file.
 
 #include <QColor>
 #include <QIcon>
@@ -24,9 +23,8 @@ inline constexpr std::array menuBarIconPixels = {16, 20, 22, 24, 32, 40, 44, 48,
 
 // The look's symbolic icon name ("kiv-control-running-symbolic", "kiv-control-stopped-update-symbolic").
 QString menuBarIconName(const MenuBarIconLook& look);
-// The icon folder beside the executable that holds every look's file as an icon theme does
-// ("hicolor/scalable/status/<name>.svg"), for hosts that read the icon by its name.
-QString menuBarIconFolder();
+// The look's file, as the application holds it ("hicolor/scalable/status/<name>.svg").
+QString menuBarIconFile(const MenuBarIconLook& look);
 
 // The look filled with `tint` (the tray's own foreground colour), at every size a tray asks for.
 QIcon menuBarIcon(const MenuBarIconLook& look, const QColor& tint);

@@ -59,7 +59,9 @@ std::unique_ptr<TrayIcon> makeTrayIcon(bool statusNotifierHost) {
 }
 
 StatusNotifierIcon statusNotifierIcon(const MenuBarIconLook& look) {
-    return {menuBarIconName(look), menuBarIconFolder(), pictures(menuBarIconOnAnyPanel(look))};
+    // Pictures alone, with no icon name: a host that draws a named file as it is (LXQt's panel)
+    // left its grey unreadable on a mid-grey panel, and these read on every panel colour.
+    return {{}, {}, pictures(menuBarIconOnAnyPanel(look))};
 }
 
 QIcon xembedTrayIcon(const MenuBarIconLook& look, const std::optional<QColor>& trayForeground) {

@@ -27,8 +27,9 @@ signals:
 // The icon for the tray a StatusNotifier host holds, or else the XEmbed tray, shown at once.
 std::unique_ptr<TrayIcon> makeTrayIcon(bool statusNotifierHost);
 
-// What the StatusNotifier item hands the host for `look`: its symbolic icon's name and folder, and
-// the look at every size, drawn to read on a dark and a light panel.
+// What the StatusNotifier item hands the host for `look`: the look at every size, a light glyph in
+// a dark outline that reads on every panel colour, and no icon name, since hosts that draw a named
+// file do not all recolour it.
 StatusNotifierIcon statusNotifierIcon(const MenuBarIconLook& look);
 // The icon for the XEmbed tray: in the tray's own foreground where it gives one, else drawn to read
 // on a dark and a light panel.

@@ -1,34 +1,41 @@
-// Asking Qt whether the desktop has a tray: again every few seconds on X11, and on a StatusNotifier
-// desktop only when the bus's watcher or its host changes.
+// Looking at the desktop's tray: a StatusNotifier host on the bus's word, else the XEmbed tray's
+// manager every second.
 #include "panel/tray_presence.h"
 
-#include <QSystemTrayIcon>
+#include "platform/x11/x11_tray_colors.h"
 
 SystemTrayPresence::SystemTrayPresence(QObject* parent)
-    : SystemTrayPresence(&QSystemTrayIcon::isSystemTrayAvailable, [] { return new DBusStatusNotifierWatch(); },
-                         parent) {}
+    : SystemTrayPresence(&xembedTrayPresent, [] { return new DBusStatusNotifierWatch(); }, parent) {}
 
-SystemTrayPresence::SystemTrayPresence(std::function<bool()> ask,
+SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
                                        const std::function<StatusNotifierWatch*()>& watchBus, QObject* parent)
-    // Qt is asked first and the bus right after: Qt decides between its two trays on its first
-    // answer, so the bus's answer closest to that one is the one asked just after it, not one
-    // asked before (its call may wait up to two seconds, in which a host can register at a login).
-    : TrayPresence(parent), ask_(std::move(ask)), available_(ask_()), bus_(watchBus()) {
+    : TrayPresence(parent), xembedTray_(std::move(xembedTray)), bus_(watchBus()) {
     bus_->setParent(this);
-    if (bus_->hostRegistered()) {
-        connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
-        return;
-    }
     looks_.setInterval(lookIntervalMilliseconds);
-    // A late look costs nothing: the timer may wait for the system's next wake-up.
-    looks_.setTimerType(Qt::VeryCoarseTimer);
+    // Within a second of a tray that starts, and a late look costs nothing more.
+    looks_.setTimerType(Qt::CoarseTimer);
     connect(&looks_, &QTimer::timeout, this, &SystemTrayPresence::look);
+    connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
+    if (!bus_->answered()) return;
+    settled_ = true;
+    host_ = bus_->hostRegistered();
+    if (host_) return;
+    xembed_ = xembedTray_();
     looks_.start();
 }
 
 void SystemTrayPresence::look() {
-    const bool now = ask_();
-    if (now == available_) return;
-    available_ = now;
+    if (!bus_->answered()) return;
+    const bool settling = !settled_;
+    settled_ = true;
+    const bool host = bus_->hostRegistered();
+    // Under a host the XEmbed tray is not looked at: the host's item holds the icon.
+    const bool xembed = host ? xembed_ : xembedTray_();
+    if (host) looks_.stop();
+    else if (!looks_.isActive()) looks_.start();
+    if (!settling && host == host_ && xembed == xembed_) return;
+    host_ = host;
+    xembed_ = xembed;
+    // A change of kind counts too: the icon is made anew for the tray that holds it.
     emit changed();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Whether the desktop has a tray to hold the icon, and when that changes: a tray host that starts
-// after the application (an autostart entry ahead of the desktop's panel) or one that quits. The
-// application moves between its tray icon and its plain window as this says.
+// Whether the desktop has a tray to hold the icon, of which kind, and when that changes: a tray
+// host that starts after the application (an autostart entry ahead of the desktop's panel), one
+// that quits, or one of the other kind that takes its place. The application moves between its
+// tray icon and its plain window as this says.
 
 #include <QObject>
 #include <QTimer>
@@ -16,38 +17,45 @@ public:
     virtual bool available() const = 0;
     // The tray is a StatusNotifier host's, which takes the icon over the bus.
     virtual bool statusNotifierHost() const { return false; }
+    // The answers are known: until then no icon and no plain window is made, since an icon made
+    // for the wrong kind of tray would fix Qt's choice of tray for the process's life.
+    virtual bool settled() const { return true; }
 
 signals:
-    // `available()` now answers otherwise than at the last signal.
+    // `available()` or `statusNotifierHost()` now answers otherwise than at the last signal.
     void changed();
 };
 
-// The desktop's tray as Qt sees it. Qt tells no change of the tray's presence through its public
-// interface, so it is asked again: on X11 every few seconds, one look at the owner of the tray
-// manager selection (`_NET_SYSTEM_TRAY_S<screen>`), a single round trip to the X server; on a
-// desktop whose tray is a StatusNotifier host, where each answer costs a new bus connection and
-// its blocking calls, only when the bus's watcher comes, goes or is replaced, or a host registers
-// with it or leaves it.
+// The desktop's tray, looked at without Qt: a StatusNotifier host, as the bus's watcher says, which
+// is followed on the bus's word, or else an XEmbed tray, whose manager's selection is looked at
+// every second (one round trip to the X server) while no host holds the tray. Qt keeps to the
+// kind of tray it found at its first answer for the process's life, so it is never asked: the
+// StatusNotifier item is the application's own, and Qt's XEmbed icon is made only where no host
+// is registered, so Qt finds its XEmbed tray; an application started under a host thus moves to
+// an XEmbed tray that starts after the host quits, and back to a host that returns.
 class SystemTrayPresence final : public TrayPresence {
     Q_OBJECT
 public:
-    static constexpr int lookIntervalMilliseconds = 3000;
+    static constexpr int lookIntervalMilliseconds = 1000;
     explicit SystemTrayPresence(QObject* parent = nullptr);
-    // `ask` stands for Qt's answer and `watchBus` makes the look at the bus, which the presence
-    // owns; the bus is looked at only after Qt's first answer (see the constructor).
-    SystemTrayPresence(std::function<bool()> ask, const std::function<StatusNotifierWatch*()>& watchBus,
+    // `xembedTray` looks at the XEmbed tray and `watchBus` makes the look at the bus, which the
+    // presence owns.
+    SystemTrayPresence(std::function<bool()> xembedTray, const std::function<StatusNotifierWatch*()>& watchBus,
                        QObject* parent = nullptr);
-    bool available() const override { return available_; }
-    // As Qt decides: a host registered at the start holds the tray for the process's life.
-    bool statusNotifierHost() const override { return bus_->hostRegistered(); }
-    // Asks Qt on a timer (on X11), not on the bus's word.
+    bool available() const override { return host_ || xembed_; }
+    bool statusNotifierHost() const override { return host_; }
+    // Once the bus's watcher answered its first question (at most 2 s).
+    bool settled() const override { return settled_; }
+    // Looks at the XEmbed tray on a timer: while no host holds the tray.
     bool polls() const { return looks_.isActive(); }
 
 private:
     void look();
 
-    std::function<bool()> ask_;
+    std::function<bool()> xembedTray_;
     QTimer looks_;
-    bool available_;
     StatusNotifierWatch* bus_;
+    bool settled_ = false;
+    bool host_ = false;
+    bool xembed_ = false;
 };

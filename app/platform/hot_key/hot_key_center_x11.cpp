@@ -3,8 +3,17 @@
 
 #include <QCoreApplication>
 
-X11HotKeyCenter::X11HotKeyCenter(xcb_connection_t* connection, SystemLog& log) : grab_(connection), log_(log) {
+X11HotKeyCenter::X11HotKeyCenter(xcb_connection_t* connection, SystemLog& log, int retryMs)
+    : grab_(connection), log_(log) {
     QCoreApplication::instance()->installNativeEventFilter(this);
+    retries_.setInterval(retryMs);
+    QObject::connect(&retries_, &QTimer::timeout, &pressContext_, [this] { grabWanted(); });
+}
+
+QString X11HotKeyCenter::heldNote(const HotKeyCombo& combo) {
+    return QStringLiteral("Another application uses %1 now. Kiv Control takes it as soon as it is free, or record "
+                          "another combination.")
+        .arg(combo.display());
 }
 
 X11HotKeyCenter::~X11HotKeyCenter() {
@@ -12,9 +21,30 @@ X11HotKeyCenter::~X11HotKeyCenter() {
 }
 
 void X11HotKeyCenter::registerCombo(const std::optional<HotKeyCombo>& combo) {
+    retries_.stop();
     grab_.release();
-    if (!combo) return;
-    if (const std::optional<QString> refusal = grab_.grab(*combo)) logHotKeyRefusal(log_, *combo, *refusal);
+    wanted_ = combo;
+    if (!combo) return setNote({});
+    const std::optional<X11GrabRefusal> refusal = grab_.grab(*combo);
+    if (refusal) logHotKeyRefusal(log_, *combo, refusal->reason);
+    if (refusal && refusal->heldByAnother) {
+        setNote(heldNote(*combo));
+        retries_.start();
+        return;
+    }
+    setNote({});
+}
+
+void X11HotKeyCenter::grabWanted() {
+    if (!wanted_ || grab_.grab(*wanted_)) return;
+    retries_.stop();
+    setNote({});
+}
+
+void X11HotKeyCenter::setNote(const QString& note) {
+    if (standing_.desktopNote == note) return;
+    standing_.desktopNote = note;
+    standingChanged();
 }
 
 bool X11HotKeyCenter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

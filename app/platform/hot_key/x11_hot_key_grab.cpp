@@ -11,10 +11,11 @@ namespace {
 template <typename Reply>
 using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
 
-QString refusalText(uint8_t errorCode) {
+X11GrabRefusal refusalOf(uint8_t errorCode) {
     // BadAccess is the server's answer when another client holds the same combination.
-    if (errorCode == XCB_ACCESS) return QStringLiteral("X error 10: another application already uses this combination");
-    return QStringLiteral("X error %1").arg(errorCode);
+    if (errorCode == XCB_ACCESS)
+        return {QStringLiteral("X error 10: another application already uses this combination"), true};
+    return {QStringLiteral("X error %1").arg(errorCode)};
 }
 
 }  // namespace
@@ -25,12 +26,12 @@ X11HotKeyGrab::~X11HotKeyGrab() {
     release();
 }
 
-std::optional<QString> X11HotKeyGrab::grab(const HotKeyCombo& combo) {
+std::optional<X11GrabRefusal> X11HotKeyGrab::grab(const HotKeyCombo& combo) {
     release();
     const std::optional<xcb_keysym_t> symbol = X11KeySymbols::keySymbol(combo.keyCode);
-    if (!symbol) return QStringLiteral("no X key symbol is known for key code %1").arg(combo.keyCode);
+    if (!symbol) return X11GrabRefusal{QStringLiteral("no X key symbol is known for key code %1").arg(combo.keyCode)};
     const QList<xcb_keycode_t> keyCodes = keyCodesTyping(*symbol);
-    if (keyCodes.isEmpty()) return QStringLiteral("the keyboard layout has no key for this symbol");
+    if (keyCodes.isEmpty()) return X11GrabRefusal{QStringLiteral("the keyboard layout has no key for this symbol")};
 
     keyCodes_ = keyCodes;
     modifierBits_ = X11KeySymbols::modifierBits(combo.modifiers);
@@ -40,7 +41,7 @@ std::optional<QString> X11HotKeyGrab::grab(const HotKeyCombo& combo) {
             for (const uint16_t lock : X11KeySymbols::lockVariants)
                 cookies << xcb_grab_key_checked(connection_, 1, root, modifierBits_ | lock, keyCode,
                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    if (std::optional<QString> refusal = firstRefusal(cookies)) {
+    if (std::optional<X11GrabRefusal> refusal = firstRefusal(cookies)) {
         release();
         return refusal;
     }
@@ -98,11 +99,11 @@ QList<xcb_window_t> X11HotKeyGrab::rootWindows() const {
     return roots;
 }
 
-std::optional<QString> X11HotKeyGrab::firstRefusal(const QList<xcb_void_cookie_t>& cookies) const {
-    std::optional<QString> refusal;
+std::optional<X11GrabRefusal> X11HotKeyGrab::firstRefusal(const QList<xcb_void_cookie_t>& cookies) const {
+    std::optional<X11GrabRefusal> refusal;
     for (const xcb_void_cookie_t cookie : cookies) {
         const ReplyPointer<xcb_generic_error_t> error(xcb_request_check(connection_, cookie), &std::free);
-        if (error && !refusal) refusal = refusalText(error->error_code);
+        if (error && !refusal) refusal = refusalOf(error->error_code);
     }
     return refusal;
 }

@@ -9,6 +9,13 @@
 
 #include "models/settings/hot_key_combo.h"
 
+// Why the server refused a grab, and whether only another client's hold stood in its way.
+struct X11GrabRefusal {
+    QString reason;
+    bool heldByAnother = false;
+    bool operator==(const X11GrabRefusal&) const = default;
+};
+
 class X11HotKeyGrab {
 public:
     // Grabs through `connection`, which stays the caller's and must outlive the grab.
@@ -20,7 +27,7 @@ public:
     // Replaces the grabbed combination with this one, in every Caps Lock and Num Lock state and on
     // every key that types its symbol. Nothing on success; else why the server refused it, and
     // then nothing stays grabbed.
-    std::optional<QString> grab(const HotKeyCombo& combo);
+    std::optional<X11GrabRefusal> grab(const HotKeyCombo& combo);
     // Lets the grabbed combination go; harmless when there is none.
     void release();
 
@@ -33,7 +40,7 @@ private:
     QList<xcb_keycode_t> keyCodesTyping(xcb_keysym_t symbol) const;
     QList<xcb_window_t> rootWindows() const;
     // The refusal of the first failed request among `cookies`, after all of them are checked.
-    std::optional<QString> firstRefusal(const QList<xcb_void_cookie_t>& cookies) const;
+    std::optional<X11GrabRefusal> firstRefusal(const QList<xcb_void_cookie_t>& cookies) const;
 
     xcb_connection_t* connection_;
     QList<xcb_keycode_t> keyCodes_;

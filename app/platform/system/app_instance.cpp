@@ -2,10 +2,7 @@
 // that the main loop watches (no network library for one line between two local processes).
 #include "platform/system/app_instance.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QThread>
@@ -16,9 +13,7 @@
 #include <optional>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -52,19 +47,6 @@ std::optional<uid_t> peerUser(int descriptor) {
 
 bool isThisUser(int descriptor) { return peerUser(descriptor) == ::geteuid(); }
 
-// A folder only this user may enter: a real folder (no link), owned by the user, closed to others.
-std::optional<QString> distrustOf(const QString& folder) {
-    struct stat status{};
-    if (folder.isEmpty()) return QStringLiteral("the desktop names no runtime folder for this user");
-    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return QStringLiteral("the folder %1 is missing").arg(folder);
-    if (status.st_uid != ::geteuid())
-        return QStringLiteral("the folder %1 belongs to another user").arg(folder);
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("the folder %1 is open to other users").arg(folder);
-    return std::nullopt;
-}
-
 // A screen's name as one line may carry it: printable, cut to its bound.
 QByteArray displayLine(const QString& display) {
     QString printable = display.left(displayLimit);
@@ -83,13 +65,6 @@ QString heardDisplay(const QByteArray& text) {
     return display;
 }
 
-QString homeName(const QString& homeFolder) {
-    const QString canonical = QFileInfo(homeFolder).canonicalFilePath();
-    const QString home = canonical.isEmpty() ? QDir::cleanPath(QDir(homeFolder).absolutePath()) : canonical;
-    const QByteArray digest = QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("kiv-control-") + QString::fromLatin1(digest.left(16));
-}
-
 std::optional<sockaddr_un> socketAddress(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
     sockaddr_un address{};
@@ -97,21 +72,6 @@ std::optional<sockaddr_un> socketAddress(const QString& path) {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
     return address;
-}
-
-// The process the running copy wrote into its lock; 0 when the lock holds no number.
-qint64 lockHolder(int descriptor) {
-    char text[24] = {};
-    const ssize_t length = ::pread(descriptor, text, sizeof text - 1, 0);
-    if (length <= 0) return 0;
-    bool number = false;
-    const qint64 pid = QByteArray(text, int(length)).trimmed().toLongLong(&number);
-    return number ? pid : 0;
-}
-
-bool nameHolder(int descriptor) {
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    return ::ftruncate(descriptor, 0) == 0 && ::pwrite(descriptor, pid.constData(), size_t(pid.size()), 0) == pid.size();
 }
 
 // Reads what arrives on `descriptor` until a line ends, `limit` bytes came or `deadline` passed.
@@ -142,15 +102,24 @@ ShowAnswer answerOf(const QByteArray& line) {
     return {};
 }
 
-// Asks the copy listening at `path` to show itself on `display`, and hears what it did.
-ShowAnswer askToShow(const sockaddr_un& address, const QString& display, const QDeadlineTimer& answerBy) {
+// Asks the copy that holds `lock` to show itself on `display`, and hears what it did. The socket
+// is the one the holder named in the lock, else the one beside the lock (where earlier builds
+// listen), read again at each try: a holder that is starting may not have named it yet.
+ShowAnswer askToShow(const InstanceLock& lock, const QString& besideLock, const QString& display,
+                     const QDeadlineTimer& answerBy) {
     const QByteArray request = QByteArray(showWord) + ' ' + displayLine(display) + '\n';
     while (!answerBy.hasExpired()) {
-        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (descriptor < 0) return {};
-        if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const QString named = lock.holder().socketPath;
+        const std::optional<sockaddr_un> address = socketAddress(named.isEmpty() ? besideLock : named);
+        const int descriptor = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+        if (descriptor >= 0 &&
+            ::connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
             // The copy that holds the lock is still starting (or going): it may listen soon.
             ::close(descriptor);
+            QThread::msleep(retryPauseMs);
+            continue;
+        }
+        if (descriptor < 0) {
             QThread::msleep(retryPauseMs);
             continue;
         }
@@ -187,99 +156,127 @@ private:
 
 }  // namespace
 
-QStringList AppInstance::lockFolders(const QProcessEnvironment& environment, const QString& homeFolder) {
-    QStringList folders;
-    const QString desktops = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
-    if (!desktops.isEmpty()) folders << desktops;
-    const QString sessionManagers = QStringLiteral("/run/user/%1").arg(::geteuid());
-    if (!folders.contains(sessionManagers)) folders << sessionManagers;
-    for (const QString& folder : folders)
-        if (!distrustOf(folder)) return folders;
-    // Neither is this user's alone: a folder in the home, made closed to others from the start
-    // (one left open is closed, as it is the user's own), with a short name so that the socket's
-    // path stays within the 107 bytes a socket address holds for most homes.
-    const QString own = QDir(homeFolder).filePath(QStringLiteral(".cache/kiv-control"));
-    const QByteArray encoded = QFile::encodeName(own);
-    if (QDir().mkpath(QFileInfo(own).path())) ::mkdir(encoded.constData(), 0700);
-    struct stat status{};
-    if (::lstat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid())
-        ::chmod(encoded.constData(), 0700);
-    folders << own;
-    return folders;
+namespace {
+
+// The running copy named for the user: its process and, where the kernel still says it, its
+// program (a build since replaced on disk, as `make run` replaces it, is named all the same).
+QString copyNamed(qint64 pid) {
+    if (pid <= 0) return {};
+    QString program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    const QString replaced = QStringLiteral(" (deleted)");
+    if (program.endsWith(replaced)) program.chop(replaced.size());
+    return program.isEmpty() ? QStringLiteral(" (process %1)").arg(pid)
+                             : QStringLiteral(" (process %1, %2)").arg(QString::number(pid), program);
 }
 
-QString AppInstance::lockPath(const QString& runtimeFolder, const QString& homeFolder) {
-    return runtimeFolder + QLatin1Char('/') + homeName(homeFolder) + QStringLiteral(".lock");
+AppInstance::Claim answered(const ShowAnswer& answer, qint64 holder, bool earlierBuild) {
+    using Outcome = AppInstance::Outcome;
+    const QString who = copyNamed(holder);
+    if (answer.kind == ShowAnswer::Kind::elsewhere)
+        return {Outcome::elsewhere, nullptr,
+                QStringLiteral("Kiv Control is already running for this home on %1, a screen of another session, "
+                               "and was not opened here. Quit it there, then start Kiv Control again to use it here.")
+                    .arg(answer.display.isEmpty() ? QStringLiteral("another display") : answer.display),
+                QStringLiteral("Kiv Control runs on another screen")};
+    if (!earlierBuild) {
+        if (answer.kind == ShowAnswer::Kind::shown) return {Outcome::handedOver, nullptr, {}, {}};
+        return {Outcome::unanswered, nullptr,
+                QStringLiteral("Kiv Control is already running for this home%1 but did not answer. Quit it, or end "
+                               "that process, and start Kiv Control again.")
+                    .arg(who),
+                QStringLiteral("Kiv Control is already running")};
+    }
+    const QString notice = QStringLiteral("An earlier Kiv Control is running");
+    if (answer.kind == ShowAnswer::Kind::shown)
+        return {Outcome::earlierShown, nullptr,
+                QStringLiteral("An earlier build of Kiv Control is running for this home%1 and was opened in place "
+                               "of this one. To use this build, choose Quit in its panel, then start Kiv Control "
+                               "again.")
+                    .arg(who),
+                notice};
+    return {Outcome::unanswered, nullptr,
+            QStringLiteral("An earlier build of Kiv Control is running for this home%1 and does not answer this "
+                           "build. Choose Quit in its panel, or end that process, then start Kiv Control again.")
+                .arg(who),
+            notice};
 }
 
-QString AppInstance::socketPath(const QString& runtimeFolder, const QString& homeFolder) {
-    return runtimeFolder + QLatin1Char('/') + homeName(homeFolder) + QStringLiteral(".socket");
+}  // namespace
+
+QString AppInstance::lockPath(const QString& folder, const QString& homeFolder) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".lock");
 }
 
-AppInstance::Claim AppInstance::claim(const QStringList& folders, const QString& homeFolder, const QString& display,
+QString AppInstance::socketPath(const QString& folder, const QString& homeFolder) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".socket");
+}
+
+AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QString& homeFolder, const QString& display,
                                       QDeadlineTimer answerBy) {
     QStringList unusable;
-    for (const QString& folder : folders) {
+    for (const QString& folder : places.lockFolders) {
         QString why;
-        Claim claimed = claimIn(folder, homeFolder, display, answerBy, why);
+        Claim claimed = claimIn(folder, places, homeFolder, display, answerBy, why);
         if (why.isEmpty()) return claimed;
         unusable << why;
     }
     if (unusable.isEmpty()) unusable << QStringLiteral("no folder was offered for the lock");
     return {Outcome::unguarded, nullptr,
             unusable.join(QStringLiteral("; ")) +
-                QStringLiteral(", so this copy of Kiv Control runs on its own and a second start will not find it.")};
+                QStringLiteral(", so this copy of Kiv Control runs on its own and a second start will not find it."),
+            {}};
 }
 
-AppInstance::Claim AppInstance::claimIn(const QString& folder, const QString& homeFolder, const QString& display,
-                                        QDeadlineTimer answerBy, QString& unusable) {
-    if (const std::optional<QString> distrust = distrustOf(folder)) {
+AppInstance::Claim AppInstance::claimIn(const QString& folder, const InstancePlaces& places, const QString& homeFolder,
+                                        const QString& display, QDeadlineTimer answerBy, QString& unusable) {
+    if (const std::optional<QString> distrust = folderDistrust(folder)) {
         unusable = *distrust;
         return {};
     }
-    const QString socket = socketPath(folder, homeFolder);
-    const std::optional<sockaddr_un> address = socketAddress(socket);
-    if (!address) {
-        unusable = QStringLiteral("the folder %1 has too long a path for a socket").arg(folder);
+    InstanceLock lock(lockPath(folder, homeFolder), true);
+    if (lock.state() == InstanceLock::State::unusable) {
+        unusable = lock.problem();
         return {};
     }
-    const QString lock = lockPath(folder, homeFolder);
-    const int descriptor =
-        ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    struct stat status{};
-    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (descriptor >= 0) ::close(descriptor);
-        unusable = QStringLiteral("the lock %1 could not be opened").arg(lock);
-        return {};
+    const QString besideLock = socketPath(folder, homeFolder);
+    if (lock.state() == InstanceLock::State::held) {
+        const ShowAnswer answer = askToShow(lock, besideLock, display, answerBy);
+        // A holder that names no socket is a copy of an earlier build, which listens beside its lock.
+        const InstanceLock::Holder holder = lock.holder();
+        return answered(answer, holder.pid, holder.socketPath.isEmpty());
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK) {
-            ::close(descriptor);
-            unusable = QStringLiteral("the lock %1 could not be taken").arg(lock);
-            return {};
+    // The home is free of this build's copies; a copy of an earlier one holds its lock where that
+    // build kept it, and is asked there.
+    for (const QString& earlier : places.earlierLockFolders) {
+        if (earlier == folder || folderDistrust(earlier)) continue;
+        const InstanceLock earlierLock(lockPath(earlier, homeFolder), false);
+        if (earlierLock.state() != InstanceLock::State::held) continue;
+        const ShowAnswer answer = askToShow(earlierLock, socketPath(earlier, homeFolder), display, answerBy);
+        return answered(answer, earlierLock.holder().pid, true);
+    }
+    // The socket lies in the first folder of the user's own that has room for its path.
+    QString socket;
+    QStringList unfit;
+    for (const QString& socketFolder : places.socketFolders) {
+        if (const std::optional<QString> distrust = folderDistrust(socketFolder)) {
+            unfit << *distrust;
+        } else if (!socketAddress(socketPath(socketFolder, homeFolder))) {
+            unfit << QStringLiteral("the folder %1 has too long a path for a socket").arg(socketFolder);
+        } else {
+            socket = socketPath(socketFolder, homeFolder);
+            break;
         }
-        const ShowAnswer answer = askToShow(*address, display, answerBy);
-        const qint64 holder = lockHolder(descriptor);
-        ::close(descriptor);
-        if (answer.kind == ShowAnswer::Kind::shown) return {Outcome::handedOver, nullptr, {}};
-        if (answer.kind == ShowAnswer::Kind::elsewhere)
-            return {Outcome::elsewhere, nullptr,
-                    QStringLiteral("Kiv Control is already running for this home on %1, a screen of another session, "
-                                   "and was not opened here. Quit it there, then start Kiv Control again to use it "
-                                   "here.")
-                        .arg(answer.display.isEmpty() ? QStringLiteral("another display") : answer.display)};
-        const QString who = holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString();
-        return {Outcome::unanswered, nullptr,
-                QStringLiteral("Kiv Control is already running for this home%1 but did not answer. Quit it, or end "
-                               "that process, and start Kiv Control again.")
-                    .arg(who)};
     }
-    // The number only names the holder in a later start's message; the lock holds without it.
-    nameHolder(descriptor);
-    std::unique_ptr<AppInstance> instance(new AppInstance(descriptor, socket, display));
+    lock.nameHolder(socket);
+    std::unique_ptr<AppInstance> instance(new AppInstance(lock.release(), socket, display));
     QString problem;
-    instance->listen(problem);
-    return {Outcome::first, std::move(instance), problem};
+    if (socket.isEmpty())
+        problem = QStringLiteral("Kiv Control has no folder to listen in (%1): a second start will not reach this "
+                                 "copy.")
+                      .arg(unfit.join(QStringLiteral("; ")));
+    else
+        instance->listen(problem);
+    return {Outcome::first, std::move(instance), problem, {}};
 }
 
 AppInstance::AppInstance(int lockDescriptor, QString socketPath, QString display)

@@ -1,4 +1,4 @@
-// Reading the XEmbed tray's colours from its manager's window, over Qt's own connection.
+// Finding the XEmbed tray's manager and reading its colours from its window, over Qt's own connection.
 #include "platform/x11/x11_tray_colors.h"
 
 #include <QGuiApplication>
@@ -22,7 +22,26 @@ xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
 // The foreground, error, warning and success colours, three channels each.
 constexpr int colorValues = 12;
 
+xcb_connection_t* qtsConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window of the tray manager of the first X screen; none without one.
+xcb_window_t trayManager(xcb_connection_t* connection) {
+    const xcb_atom_t selection = internedAtom(connection, "_NET_SYSTEM_TRAY_S0");
+    if (selection == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &std::free);
+    return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 }  // namespace
+
+bool xembedTrayPresent() {
+    xcb_connection_t* connection = qtsConnection();
+    return connection && trayManager(connection) != XCB_WINDOW_NONE;
+}
 
 std::optional<QColor> trayForegroundFromColors(const QList<quint32>& values) {
     if (values.size() != colorValues) return std::nullopt;
@@ -32,19 +51,15 @@ std::optional<QColor> trayForegroundFromColors(const QList<quint32>& values) {
 }
 
 std::optional<QColor> xembedTrayForeground() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtsConnection();
     if (!connection) return std::nullopt;
-    const xcb_atom_t selection = internedAtom(connection, "_NET_SYSTEM_TRAY_S0");
+    const xcb_window_t manager = trayManager(connection);
     const xcb_atom_t colors = internedAtom(connection, "_NET_SYSTEM_TRAY_COLORS");
-    if (selection == XCB_ATOM_NONE || colors == XCB_ATOM_NONE) return std::nullopt;
-    const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr), &std::free);
-    if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
+    if (manager == XCB_WINDOW_NONE || colors == XCB_ATOM_NONE) return std::nullopt;
     // Asked for one value more than there are, so that a longer property is seen and refused.
     const XcbReply<xcb_get_property_reply_t> property(
         xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, owner->owner, colors, XCB_ATOM_CARDINAL, 0, colorValues + 1),
+                               xcb_get_property(connection, 0, manager, colors, XCB_ATOM_CARDINAL, 0, colorValues + 1),
                                nullptr),
         &std::free);
     if (!property || property->type != XCB_ATOM_CARDINAL || property->format != 32) return std::nullopt;

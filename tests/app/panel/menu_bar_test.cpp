@@ -73,7 +73,7 @@ int readablePixels(const QImage& picture, QColor tray) {
     return readable;
 }
 
-TEST(MenuBarIconTest, eachLookIsASymbolicIconFileTheHostFillsWithItsOwnColour) {
+TEST(MenuBarIconTest, eachLookIsASymbolicIconFileOfFillsAlone) {
     const std::pair<MenuBarIconLook, const char*> names[] = {
         {menuBarIconLook(true, false), "kiv-control-running-symbolic"},
         {menuBarIconLook(false, false), "kiv-control-stopped-symbolic"},
@@ -82,12 +82,10 @@ TEST(MenuBarIconTest, eachLookIsASymbolicIconFileTheHostFillsWithItsOwnColour) {
     };
     for (const auto& [look, name] : names) {
         SCOPED_TRACE(name);
-        const StatusNotifierIcon icon = statusNotifierIcon(look);
-        EXPECT_EQ(icon.name, QString::fromLatin1(name));
-        QFile file(QDir(icon.themeFolder).filePath(QStringLiteral("hicolor/scalable/status/%1.svg").arg(icon.name)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the folder handed to the host holds " << file.fileName().toStdString();
-        // Hosts recolour a symbolic icon by filling its shapes: a stroked outline would come out as
-        // solid discs, so the artwork is all fill.
+        EXPECT_EQ(menuBarIconName(look), QString::fromLatin1(name));
+        QFile file(menuBarIconFile(look));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        // The pictures are the glyph's fills, tinted or outlined: a stroke would draw solid discs.
         EXPECT_FALSE(file.readAll().contains("stroke")) << "the file has strokes";
     }
 }
@@ -129,30 +127,40 @@ TEST(MenuBarIconTest, withoutTheTraysColourTheIconReadsOnADarkPanelAndOnALightOn
     }
 }
 
-// A host that draws the symbolic file in its own colours, unrecoloured (LXQt's panel), still
-// shows a glyph that stands apart from a dark panel and a light one.
-TEST(MenuBarIconTest, theSymbolicFileReadsInItsOwnColourOnADarkPanelAndOnALightOne) {
-    const QColor trays[] = {QColor("#000000"), QColor("#202020"), QColor("#2b2b2b"),
-                            QColor("#e0e0e0"), QColor("#f0f0f0"), QColor("#ffffff")};
+// What a StatusNotifier host that recolours nothing (LXQt's panel) draws of `icon` at `pixels`: the
+// file it names as it is, where it names one, else the picture of that size.
+QImage drawnByAHostThatDoesNotRecolour(const StatusNotifierIcon& icon, int pixels) {
+    QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    if (icon.name.isEmpty()) {
+        for (const QImage& picture : icon.pictures)
+            if (picture.width() == pixels) return picture;
+        return drawn;
+    }
+    QSvgRenderer file(QDir(icon.themeFolder).filePath(QStringLiteral("hicolor/scalable/status/%1.svg").arg(icon.name)));
+    QPainter painter(&drawn);
+    file.render(&painter, QRectF(0, 0, pixels, pixels));
+    return drawn;
+}
+
+// LXQt draws a named file as it is: the file's mid grey read 1.90:1 on its "ambiance" panel. What
+// such a host draws reads at least 3:1 on every grey from black to white, as much of it as the
+// bare symbol covers.
+TEST(MenuBarIconTest, aHostThatDoesNotRecolourShowsAnIconThatReadsOnEveryPanelColour) {
     for (const MenuBarIconLook& look : allLooks) {
         const StatusNotifierIcon icon = statusNotifierIcon(look);
-        QSvgRenderer file(QDir(icon.themeFolder).filePath(QStringLiteral("hicolor/scalable/status/%1.svg").arg(icon.name)));
-        ASSERT_TRUE(file.isValid());
         for (const int pixels : {22, 48}) {
-            QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-            drawn.fill(Qt::transparent);
-            QPainter painter(&drawn);
-            file.render(&painter, QRectF(0, 0, pixels, pixels));
-            painter.end();
-            // Every pixel the glyph covers whole stands apart; its soft edges may blend in.
-            int whole = 0;
-            for (int y = 0; y < pixels; ++y)
-                for (int x = 0; x < pixels; ++x) whole += qAlpha(drawn.pixel(x, y)) == 255;
-            ASSERT_GT(whole, pixels);
-            for (const QColor& tray : trays) {
-                SCOPED_TRACE(QStringLiteral("%1 at %2 on %3").arg(icon.name).arg(pixels).arg(tray.name()).toStdString());
-                EXPECT_GE(readablePixels(drawn, tray), whole);
+            const QImage drawn = drawnByAHostThatDoesNotRecolour(icon, pixels);
+            const int symbol = readablePixels(menuBarIcon(look, Qt::black).pixmap(QSize(pixels, pixels), 1.0).toImage(),
+                                              Qt::white);
+            ASSERT_GT(symbol, pixels);
+            for (int grey = 0; grey <= 255; ++grey) {
+                const QColor tray(grey, grey, grey);
+                SCOPED_TRACE(QStringLiteral("%1 at %2 on %3").arg(menuBarIconName(look)).arg(pixels).arg(tray.name()).toStdString());
+                ASSERT_GE(readablePixels(drawn, tray), symbol * 3 / 4);
             }
+            // LXQt's "ambiance" panel.
+            EXPECT_GE(readablePixels(drawn, QColor("#4d4c45")), symbol * 3 / 4);
         }
     }
 }

@@ -1,68 +1,112 @@
-// When the application asks Qt again whether the desktop has a tray: on a timer on X11, and on a
-// StatusNotifier desktop (where each answer costs a bus connection) only when the watcher changes.
+// How the application looks at the desktop's tray: a StatusNotifier host on the bus's word alone,
+// the XEmbed tray on a timer while no host holds the tray, and a change of the tray's kind told as
+// a change, so that an application started under a host moves to an XEmbed tray that starts after
+// the host quits, and back.
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include "panel/tray_presence.h"
 #include "support-app/event_loop.h"
 
 namespace {
 
-// The session bus as the test sets it: with or without a host, and a watcher the test replaces.
+// The session bus as the test sets it: a host that registers and leaves.
 class ScriptedStatusNotifierBus final : public StatusNotifierWatch {
 public:
-    explicit ScriptedStatusNotifierBus(bool host) : host_(host) {}
+    explicit ScriptedStatusNotifierBus(bool host, bool answered = true) : host_(host), answered_(answered) {}
     bool hostRegistered() const override { return host_; }
-    void replaceWatcher() { emit changed(); }
+    bool answered() const override { return answered_; }
+    void setHost(bool host) {
+        host_ = host;
+        answered_ = true;
+        emit changed();
+    }
 
 private:
     bool host_;
+    bool answered_;
 };
 
-}  // namespace
-
-TEST(SystemTrayPresence, aStatusNotifierDesktopIsAskedAgainOnlyWhenItsWatcherChanges) {
-    int asks = 0;
-    bool trayShown = true;
-    auto* bus = new ScriptedStatusNotifierBus(true);
-    SystemTrayPresence presence([&] {
-        ++asks;
-        return trayShown;
-    }, [&] { return bus; });
+// The presence over a scripted bus and an XEmbed tray the test starts and ends.
+struct ScriptedDesktop {
+    explicit ScriptedDesktop(bool host, bool xembed, bool answered = true)
+        : bus(new ScriptedStatusNotifierBus(host, answered)), xembedTray(xembed),
+          presence([this] {
+              ++xembedLooks;
+              return xembedTray;
+          }, [this] { return bus; }) {
+        QObject::connect(&presence, &TrayPresence::changed, [this] { ++changes; });
+    }
+    ScriptedStatusNotifierBus* bus;
+    bool xembedTray;
+    int xembedLooks = 0;
     int changes = 0;
-    QObject::connect(&presence, &TrayPresence::changed, [&] { ++changes; });
-    EXPECT_EQ(asks, 1);
-    EXPECT_TRUE(presence.available());
-    EXPECT_FALSE(presence.polls());
+    SystemTrayPresence presence;
+};
 
-    trayShown = false;
-    bus->replaceWatcher();
-    EXPECT_EQ(asks, 2);
-    EXPECT_FALSE(presence.available());
-    EXPECT_EQ(changes, 1);
-    trayShown = true;
-    bus->replaceWatcher();
-    EXPECT_TRUE(presence.available());
-    EXPECT_EQ(changes, 2);
+TEST(SystemTrayPresence, underAHostTheBusAloneIsFollowedAndNoXEmbedTrayIsLookedAt) {
+    ScriptedDesktop desktop(true, true);
+    EXPECT_TRUE(desktop.presence.available());
+    EXPECT_TRUE(desktop.presence.statusNotifierHost());
+    EXPECT_FALSE(desktop.presence.polls());
+    EXPECT_EQ(desktop.xembedLooks, 0);
 }
 
-TEST(SystemTrayPresence, qtIsAskedBeforeTheBusIsLookedAt) {
-    bool qtAsked = false;
-    bool qtAskedBeforeTheBus = false;
-    SystemTrayPresence presence([&] { return qtAsked = true; }, [&] {
-        qtAskedBeforeTheBus = qtAsked;
-        return new ScriptedStatusNotifierBus(true);
-    });
-    EXPECT_TRUE(qtAskedBeforeTheBus);
+// xfce4-panel holds both kinds of tray: an icon made for its XEmbed tray before the watcher named
+// its host would have fixed Qt's choice of tray on its D-Bus one for the process's life.
+TEST(SystemTrayPresence, nothingIsDecidedBeforeTheWatcherAnswers) {
+    ScriptedDesktop desktop(false, true, false);
+    EXPECT_FALSE(desktop.presence.settled());
+    EXPECT_FALSE(desktop.presence.polls());
+    EXPECT_EQ(desktop.xembedLooks, 0);
+    desktop.bus->setHost(true);
+    EXPECT_TRUE(desktop.presence.settled());
+    EXPECT_TRUE(desktop.presence.statusNotifierHost());
+    EXPECT_EQ(desktop.changes, 1);
+    EXPECT_EQ(desktop.xembedLooks, 0);
 }
 
-TEST(SystemTrayPresence, anX11TrayIsAskedOnATimerAndTheBusIsNotFollowed) {
-    int asks = 0;
-    auto* bus = new ScriptedStatusNotifierBus(false);
-    SystemTrayPresence presence([&] {
-        ++asks;
-        return false;
-    }, [&] { return bus; });
-    EXPECT_TRUE(presence.polls());
-    bus->replaceWatcher();
-    EXPECT_EQ(asks, 1);
+TEST(SystemTrayPresence, anXEmbedTrayIsLookedAtOnATimerWhileNoHostHoldsTheTray) {
+    ScriptedDesktop desktop(false, false);
+    EXPECT_FALSE(desktop.presence.available());
+    EXPECT_TRUE(desktop.presence.polls());
+    // A tray that starts takes the icon within a look, a second, well inside two.
+    desktop.xembedTray = true;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(processEventsUntil([&] { return desktop.presence.available(); }, 3000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(desktop.presence.statusNotifierHost());
+    EXPECT_EQ(desktop.changes, 1);
 }
+
+// The application started under xfce4-panel, which quits, and trayer starts after it.
+TEST(SystemTrayPresence, anXEmbedTrayThatStartsAfterTheHostQuitsTakesTheIconAndAHostThatReturnsTakesItBack) {
+    ScriptedDesktop desktop(true, false);
+    desktop.bus->setHost(false);
+    EXPECT_FALSE(desktop.presence.available()) << "the plain window, for now";
+    EXPECT_TRUE(desktop.presence.polls());
+    EXPECT_EQ(desktop.changes, 1);
+
+    desktop.xembedTray = true;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(processEventsUntil([&] { return desktop.presence.available(); }, 3000));
+    EXPECT_LT(clock.elapsed(), 2000) << "the XEmbed tray takes the icon within two seconds";
+    EXPECT_FALSE(desktop.presence.statusNotifierHost());
+    EXPECT_EQ(desktop.changes, 2);
+
+    desktop.bus->setHost(true);
+    EXPECT_TRUE(desktop.presence.statusNotifierHost()) << "the host's item again";
+    EXPECT_FALSE(desktop.presence.polls());
+    EXPECT_EQ(desktop.changes, 3) << "a change of kind is a change";
+
+    // A host that quits while the XEmbed tray runs leaves the icon to that tray at once.
+    desktop.bus->setHost(false);
+    EXPECT_TRUE(desktop.presence.available());
+    EXPECT_FALSE(desktop.presence.statusNotifierHost());
+    EXPECT_EQ(desktop.changes, 4);
+}
+
+}  // namespace

@@ -2,8 +2,9 @@
 // home hands over to the first (which hears it once), another home gets a copy of its own, what a
 // crashed copy left never stops a start, a copy that holds the home but does not answer is named,
 // a connection that says something else is let go, and a folder other users may enter is not used.
-// A later start from another screen is told where the running copy is and leaves it as it is, and
-// where no runtime folder is this user's alone the lock lies in a folder of the home.
+// A later start from another screen is told where the running copy is and leaves it as it is. The
+// lock lies in the home, so starts of every session find one another, and a start beside a copy of
+// an earlier build, which kept its lock in a runtime folder, finds it there and says which runs.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,13 +15,17 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
+#include <functional>
 #include <future>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "earlier_copy.h"
 #include "platform/system/app_instance.h"
 #include "support-app/event_loop.h"
 
@@ -51,8 +56,10 @@ protected:
     static inline const QString here = QStringLiteral("display :1");
 
     QString runtime() const { return root_.filePath(QStringLiteral("run")); }
+    // The lock and the socket in the test's runtime folder, as where the home has no room.
+    InstancePlaces places() const { return {{runtime()}, {runtime()}, {}}; }
     AppInstance::Claim claimFor(const QString& homeFolder, int answerWithinMs, const QString& display = here) const {
-        return AppInstance::claim({runtime()}, homeFolder, display, QDeadlineTimer(answerWithinMs));
+        return AppInstance::claim(places(), homeFolder, display, QDeadlineTimer(answerWithinMs));
     }
     QString home(const char* name) const { return root_.filePath(QStringLiteral("home-") + QLatin1String(name)); }
 
@@ -124,12 +131,13 @@ TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
 }
 
 TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
-    // Another process holds the lock (here: another open of it) and never listens.
+    // Another process holds the lock (here: another open of it) and never listens where it says.
     const int holder = ::open(QFile::encodeName(AppInstance::lockPath(runtime(), home("a"))).constData(),
                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    ASSERT_EQ(::write(holder, "4242\n", 5), 5);
+    const QByteArray named = "4242\nsocket " + QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) + "\n";
+    ASSERT_EQ(::write(holder, named.constData(), size_t(named.size())), named.size());
 
     const AppInstance::Claim later = claimFor(home("a"), 300);
     EXPECT_EQ(later.outcome, Outcome::unanswered);
@@ -137,6 +145,7 @@ TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
     EXPECT_EQ(later.problem.toStdString(),
               "Kiv Control is already running for this home (process 4242) but did not answer. Quit it, or end that "
               "process, and start Kiv Control again.");
+    EXPECT_EQ(later.notice.toStdString(), "Kiv Control is already running") << "a start from the menu says it too";
     ::close(holder);
 }
 
@@ -180,15 +189,22 @@ TEST_F(AppInstanceTest, ARuntimeFolderOthersMayEnterIsNotUsed) {
         {root_.filePath(QStringLiteral("missing")), "is missing"},
         {link, "is missing"},
         {open, "is open to other users"},
-        {deep, "has too long a path for a socket"},
     };
     for (const Case& c : cases) {
-        const AppInstance::Claim claim = AppInstance::claim({c.folder}, home("a"), here, QDeadlineTimer(300));
+        const AppInstance::Claim claim =
+            AppInstance::claim({{c.folder}, {c.folder}, {}}, home("a"), here, QDeadlineTimer(300));
         EXPECT_EQ(claim.outcome, Outcome::unguarded) << c.folder.toStdString();
         EXPECT_FALSE(claim.instance);
         EXPECT_NE(claim.problem.indexOf(QLatin1String(c.said)), -1) << claim.problem.toStdString();
         EXPECT_TRUE(claim.problem.endsWith(QLatin1String("runs on its own and a second start will not find it.")));
     }
+    // A lock may lie deep; a socket may not, and the copy says it cannot be reached.
+    const AppInstance::Claim deepClaim = AppInstance::claim({{deep}, {deep}, {}}, home("a"), here, QDeadlineTimer(300));
+    EXPECT_EQ(deepClaim.outcome, Outcome::first);
+    EXPECT_EQ(deepClaim.problem.toStdString(), "Kiv Control has no folder to listen in (the folder " +
+                                                   deep.toStdString() +
+                                                   " has too long a path for a socket): a second start will not "
+                                                   "reach this copy.");
 }
 
 // A connection to the running copy's socket, as a start of an earlier build makes it.
@@ -252,6 +268,8 @@ TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
         const int holder = ::open(QFile::encodeName(AppInstance::lockPath(runtime(), home("a"))).constData(),
                                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        const QByteArray named = "1\nsocket " + QFile::encodeName(socketPath) + "\n";
+        ASSERT_EQ(::write(holder, named.constData(), size_t(named.size())), named.size());
         ::unlink(QFile::encodeName(socketPath).constData());
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un address = addressOf(socketPath);
@@ -276,56 +294,150 @@ TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
     }
 }
 
-TEST_F(AppInstanceTest, WhereNoRuntimeFolderIsThisUsersAloneTheLockLiesInAFolderOfTheHome) {
-    if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
-    if (QFileInfo(QStringLiteral("/run/user/%1").arg(::geteuid())).isDir())
-        GTEST_SKIP() << "this machine's session manager keeps a runtime folder for this user, which a claim takes";
-    // The runtime folder another user made where Qt looks when XDG_RUNTIME_DIR is unset.
-    const QString foreign = root_.filePath(QStringLiteral("runtime-root"));
-    ASSERT_TRUE(QDir().mkpath(foreign));
-    ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0700), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+// The environment of a login session whose runtime folder is `runtime`, or of a start with none.
+QProcessEnvironment sessionWith(const QString& runtime) {
     QProcessEnvironment environment;
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), foreign);
+    if (!runtime.isEmpty()) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return environment;
+}
 
-    const QStringList folders = AppInstance::lockFolders(environment, home("a"));
-    ASSERT_EQ(folders.size(), 3) << folders.join(' ').toStdString();
-    const QString own = folders.last();
-    EXPECT_TRUE(own.startsWith(home("a") + QLatin1Char('/'))) << own.toStdString();
+TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAnother) {
+    const QString otherSession = root_.filePath(QStringLiteral("run-2"));
+    ASSERT_TRUE(QDir().mkpath(otherSession));
+    ASSERT_EQ(::chmod(QFile::encodeName(otherSession).constData(), 0700), 0);
+
+    const InstancePlaces login = instancePlaces(sessionWith(runtime()), home("a"));
+    const QString own = home("a") + QStringLiteral("/.cache/kiv-control");
+    ASSERT_FALSE(login.lockFolders.isEmpty());
+    EXPECT_EQ(login.lockFolders.first(), own) << "the lock lies in the home whatever the session";
+    EXPECT_EQ(login.socketFolders.first(), runtime()) << "a socket where the session keeps them";
+    EXPECT_EQ(login.socketFolders.last(), own);
+    EXPECT_TRUE(login.earlierLockFolders.contains(runtime()));
+    EXPECT_TRUE(login.earlierLockFolders.contains(QStringLiteral("/run/user/%1").arg(::geteuid())));
+    EXPECT_TRUE(login.earlierLockFolders.contains(QDir::tempPath() + QStringLiteral("/runtime-") +
+                                                  QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
+        << login.earlierLockFolders.join(' ').toStdString();
     struct stat status{};
     ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 077, 0u);
 
-    AppInstance::Claim first = AppInstance::claim(folders, home("a"), here, QDeadlineTimer(5000));
+    AppInstance::Claim first = AppInstance::claim(login, home("a"), here, QDeadlineTimer(5000));
     ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
     EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(own, home("a"))));
-    std::future<AppInstance::Claim> later = std::async(std::launch::async, [&] {
-        return AppInstance::claim(AppInstance::lockFolders(environment, home("a")), home("a"), here,
-                                  QDeadlineTimer(5000));
-    });
-    processEventsUntil([&later] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    EXPECT_EQ(later.get().outcome, Outcome::handedOver) << "a later start finds the copy there";
+    // Starts that see another runtime folder, or none, find the copy all the same.
+    for (const QString& session : {otherSession, QString()}) {
+        SCOPED_TRACE(session.toStdString());
+        std::future<AppInstance::Claim> later = std::async(std::launch::async, [&] {
+            return AppInstance::claim(instancePlaces(sessionWith(session), home("a")), home("a"), here,
+                                      QDeadlineTimer(5000));
+        });
+        processEventsUntil([&later] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        const AppInstance::Claim claimed = later.get();
+        EXPECT_EQ(claimed.outcome, Outcome::handedOver) << claimed.problem.toStdString();
+        EXPECT_TRUE(claimed.notice.isEmpty());
+    }
     // A folder that was already there but open to others is the user's own, and is closed.
     first.instance.reset();
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
-    EXPECT_EQ(AppInstance::claim(AppInstance::lockFolders(environment, home("a")), home("a"), here,
+    EXPECT_EQ(AppInstance::claim(instancePlaces(sessionWith(otherSession), home("a")), home("a"), here,
                                  QDeadlineTimer(1000))
                   .outcome,
               Outcome::first);
 
-    // Where the home has no room for it either, the start says why it runs on its own.
+    // Where the home has no room for it, the lock lies in the runtime folder; where neither serves,
+    // the start says why it runs on its own.
     QFile obstacle(home("b") + QStringLiteral("/.cache"));
     ASSERT_TRUE(obstacle.open(QIODevice::WriteOnly));
     obstacle.close();
-    const AppInstance::Claim unguarded =
-        AppInstance::claim(AppInstance::lockFolders(environment, home("b")), home("b"), here, QDeadlineTimer(300));
+    AppInstance::Claim roomless =
+        AppInstance::claim(instancePlaces(sessionWith(runtime()), home("b")), home("b"), here, QDeadlineTimer(300));
+    EXPECT_EQ(roomless.outcome, Outcome::first) << roomless.problem.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(runtime(), home("b"))));
+    roomless.instance.reset();
+    const QString missing = root_.filePath(QStringLiteral("missing"));
+    InstancePlaces nowhere = instancePlaces(sessionWith(missing), home("b"));
+    nowhere.lockFolders.removeAll(QStringLiteral("/run/user/%1").arg(::geteuid()));
+    const AppInstance::Claim unguarded = AppInstance::claim(nowhere, home("b"), here, QDeadlineTimer(300));
     EXPECT_EQ(unguarded.outcome, Outcome::unguarded);
     const std::string said = unguarded.problem.toStdString();
-    EXPECT_NE(said.find("the folder " + foreign.toStdString() + " belongs to another user"), std::string::npos) << said;
     EXPECT_NE(said.find("/.cache/kiv-control is missing"), std::string::npos) << said;
     EXPECT_NE(said.find("runs on its own and a second start will not find it."), std::string::npos) << said;
+}
+
+TEST_F(AppInstanceTest, AStartBesideACopyOfAnEarlierBuildEndsAndSaysWhichCopyRuns) {
+    const QString earlierRuntime = root_.filePath(QStringLiteral("runtime-earlier"));
+    ASSERT_TRUE(QDir().mkpath(earlierRuntime));
+    ASSERT_EQ(::chmod(QFile::encodeName(earlierRuntime).constData(), 0700), 0);
+    const QString own = home("a") + QStringLiteral("/.cache/kiv-control");
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    // This build's places, with the earlier build's runtime folder among those it reads.
+    const InstancePlaces places{{own}, {runtime()}, {earlierRuntime}};
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QString which = QStringLiteral(" (process %1, %2)").arg(QString::number(::getpid()), program);
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> answer;
+        Outcome outcome;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"the release before, which answers only its own \"show\"",
+         &EarlierCopy::releaseBefore,
+         Outcome::unanswered,
+         "An earlier build of Kiv Control is running for this home" + which +
+             " and does not answer this build. Choose Quit in its panel, or end that process, then start Kiv "
+             "Control again."},
+        {"a later one, which shows itself to a start from its screen",
+         [](const QByteArray&) { return QByteArray("ok\n"); }, Outcome::earlierShown,
+         "An earlier build of Kiv Control is running for this home" + which +
+             " and was opened in place of this one. To use this build, choose Quit in its panel, then start Kiv "
+             "Control again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<AppInstance::Claim> claimed;
+        QByteArrayList asked;
+        {
+            EarlierCopy earlier(earlierRuntime, home("a"), c.answer);
+            ASSERT_TRUE(earlier.taken());
+            claimed = AppInstance::claim(places, home("a"), here, QDeadlineTimer(2000));
+            asked = earlier.asked();
+        }
+        EXPECT_EQ(claimed->outcome, c.outcome);
+        EXPECT_FALSE(claimed->instance) << "one copy runs: the earlier one";
+        EXPECT_EQ(claimed->problem.toStdString(), c.problem.toStdString());
+        EXPECT_EQ(claimed->notice.toStdString(), "An earlier Kiv Control is running");
+        EXPECT_EQ(asked, QByteArrayList{"show " + here.toUtf8() + "\n"});
+        // The home's lock was let go: with the earlier copy gone, this build starts.
+        AppInstance::Claim after = AppInstance::claim(places, home("a"), here, QDeadlineTimer(1000));
+        EXPECT_EQ(after.outcome, Outcome::first) << after.problem.toStdString();
+    }
+}
+
+TEST_F(AppInstanceTest, ACopyOfThisBuildNamesItsSocketInTheLockAndAnEarlierOneListensBesideIt) {
+    const QString own = home("a") + QStringLiteral("/.cache/kiv-control");
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    AppInstance::Claim first = AppInstance::claim({{own}, {runtime()}, {}}, home("a"), here, QDeadlineTimer(1000));
+    ASSERT_EQ(first.outcome, Outcome::first);
+    QFile lock(AppInstance::lockPath(own, home("a")));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), QByteArray::number(qint64(::getpid())) + "\nsocket " +
+                                  QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) + "\n");
+    first.instance.reset();
+
+    // The build of the round before kept its lock where this one does, where no runtime folder
+    // was the user's, and wrote only its process: it is an earlier build, asked beside its lock.
+    std::optional<AppInstance::Claim> claimed;
+    {
+        EarlierCopy earlier(own, home("a"), [](const QByteArray&) { return QByteArray("ok\n"); });
+        ASSERT_TRUE(earlier.taken());
+        claimed = AppInstance::claim({{own}, {runtime()}, {}}, home("a"), here, QDeadlineTimer(2000));
+    }
+    EXPECT_EQ(claimed->outcome, Outcome::earlierShown) << claimed->problem.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The global hot key's platform side: every key the recorder can record has an X key symbol to
 // grab, modifiers become the X state bits, a press fires the centre's action, a desktop without
 // X11 refuses and logs each combination, and (on a display) a grab holds the combination against
-// other clients and recognises its presses in any lock state (under a private Xvfb where no display is set).
+// other clients and recognises its presses in any lock state (under a private Xvfb where no display is set),
+// and a combination another client holds is said in the standing and taken once it is free.
 #include <QGuiApplication>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 
 #include "models/settings/hot_key_keys.h"
 #include "platform/hot_key/hot_key_center.h"
+#include "platform/hot_key/hot_key_center_x11.h"
 #include "platform/hot_key/x11_hot_key_grab.h"
 #include "platform/x11/x11_key_symbols.h"
+#include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/printers.h"
 #include "support-app/private_x_server.h"
@@ -153,9 +156,10 @@ TEST_F(X11Display, aGrabHoldsTheCombinationUntilItIsReleased) {
 
     EXPECT_EQ(mine.grab(combo), std::nullopt);
     EXPECT_EQ(mine.grab(combo), std::nullopt) << "grabbing the same combination again replaces the grab";
-    const std::optional<QString> refusal = theirs.grab(combo);
+    const std::optional<X11GrabRefusal> refusal = theirs.grab(combo);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, "X error 10: another application already uses this combination");
+    EXPECT_EQ(refusal->reason, "X error 10: another application already uses this combination");
+    EXPECT_TRUE(refusal->heldByAnother);
     EXPECT_FALSE(recognises(theirs, event(XCB_KEY_PRESS, keyCodeOf(XK_k), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
                                                                              XCB_MOD_MASK_4)))
         << "a refused grab leaves nothing grabbed";
@@ -186,7 +190,42 @@ TEST_F(X11Display, recognisesPressesOfTheGrabbedCombinationInAnyLockState) {
 
 TEST_F(X11Display, refusesACodeWithoutAKeySymbol) {
     X11HotKeyGrab grab(first_.get());
-    EXPECT_EQ(grab.grab(HotKeyCombo{10, HotKeyCombo::command}), "no X key symbol is known for key code 10");
+    EXPECT_EQ(grab.grab(HotKeyCombo{10, HotKeyCombo::command}),
+              X11GrabRefusal{"no X key symbol is known for key code 10"});
+}
+
+TEST_F(X11Display, aCombinationAnotherClientHoldsIsSaidAndTakenOnceItIsFree) {
+    const HotKeyCombo combo{40, HotKeyCombo::control | HotKeyCombo::option | HotKeyCombo::command};  // Ctrl+Alt+Super+K
+    X11HotKeyGrab theirs(second_.get());
+    ASSERT_EQ(theirs.grab(combo), std::nullopt);
+    FakeSystemLog log;
+    X11HotKeyCenter centre(first_.get(), log, 20);
+    int changes = 0;
+    centre.setOnStandingChange([&changes] { ++changes; });
+
+    centre.registerCombo(combo);
+    EXPECT_EQ(centre.standing().reach, HotKeyStanding::Reach::everywhere);
+    EXPECT_EQ(centre.standing().desktopNote.toStdString(),
+              "Another application uses Ctrl+Alt+Super+K now. Kiv Control takes it as soon as it is free, or record "
+              "another combination.")
+        << "the row says why the key does nothing";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(log.lines, QStringList{"hotkey: registration failed for Ctrl+Alt+Super+K (X error 10: another "
+                                     "application already uses this combination)"});
+
+    // The other copy quits: the centre takes the combination, and the note goes.
+    theirs.release();
+    EXPECT_TRUE(processEventsUntil([&centre] { return centre.standing().desktopNote.isEmpty(); }, 5000));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(theirs.grab(combo)) << "the centre holds it now";
+    EXPECT_EQ(log.lines.size(), 1) << "a retry that fails is not logged again";
+
+    // Another combination, or none, ends the note and the retries.
+    ASSERT_EQ(theirs.grab(HotKeyCombo::defaultCombo()), std::nullopt);
+    centre.registerCombo(HotKeyCombo::defaultCombo());
+    EXPECT_FALSE(centre.standing().desktopNote.isEmpty());
+    centre.registerCombo(std::nullopt);
+    EXPECT_TRUE(centre.standing().desktopNote.isEmpty());
 }
 
 }  // namespace

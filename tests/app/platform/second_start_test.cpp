@@ -4,7 +4,9 @@
 // home runs beside it. A start from another display (a second session of the user) is told where
 // the running copy is, on its standard error and in a notification of its own desktop, and ends;
 // where the runtime folder Qt falls back to belongs to another user, the starts still find one
-// another.
+// another. A start beside a copy of an earlier build, which holds only the lock place of its own
+// and does not answer this build, ends and says which copy runs, in a login session and in one
+// without a runtime folder.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,8 @@
 #include <memory>
 
 #include "application_folder.h"
+#include "earlier_copy.h"
+#include "platform/system/app_instance.h"
 #include "platform/x11/x11_client_windows.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_notification_service.h"
@@ -266,6 +270,65 @@ TEST(SecondStart, WhereQtsFallbackRuntimeFolderIsAnotherUsersTheStartsStillFindO
     EXPECT_EQ(panelWindows(connection, first.processId()).all, 1);
     endAll({&first, &second});
     xcb_disconnect(connection);
+}
+
+TEST(SecondStart, AStartBesideACopyOfAnEarlierBuildEndsAndTellsTheUserWhichCopyRuns) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    const QByteArray display = qgetenv("DISPLAY");
+    const std::unique_ptr<PrivateSessionBus> bus = PrivateSessionBus::start(failure);
+    ASSERT_TRUE(bus) << failure.toStdString();
+    const QString serviceName = QStringLiteral("kiv-test-earlier-build-notifications");
+    {
+        QDBusConnection serviceConnection = QDBusConnection::connectToBus(bus->address(), serviceName);
+        FakeNotificationService notifications(serviceConnection);
+        ASSERT_TRUE(serviceConnection.registerVirtualObject(FakeNotificationService::objectPath, &notifications));
+        ASSERT_TRUE(serviceConnection.registerService(FakeNotificationService::serviceName));
+        const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+        prepareStarts(folder);
+        const passwd* user = ::getpwuid(::geteuid());
+        ASSERT_NE(user, nullptr);
+        const QString qtsFallback = folder.path(QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(user->pw_name));
+        ASSERT_TRUE(QDir().mkpath(qtsFallback));
+        ASSERT_TRUE(QFile::setPermissions(qtsFallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment withoutRuntimeFolder = startEnvironment(folder, display, bus->address());
+        withoutRuntimeFolder.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        withoutRuntimeFolder.insert(QStringLiteral("TMPDIR"), folder.path(QStringLiteral("tmp")));
+        struct Session {
+            const char* name;
+            QProcessEnvironment environment;
+            // Where the earlier build, started in this session, kept its lock.
+            QString earlierLockFolder;
+        };
+        const Session sessions[] = {
+            {"a login session", startEnvironment(folder, display, bus->address()), folder.path(QStringLiteral("run"))},
+            {"a session without a runtime folder", withoutRuntimeFolder, qtsFallback},
+        };
+        const QString which = QStringLiteral(" (process %1, %2)")
+                                  .arg(QString::number(::getpid()), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+        const QString said = "An earlier build of Kiv Control is running for this home" + which +
+                             " and does not answer this build. Choose Quit in its panel, or end that process, then "
+                             "start Kiv Control again.";
+        for (const Session& session : sessions) {
+            SCOPED_TRACE(session.name);
+            notifications.notifies.clear();
+            const EarlierCopy earlier(session.earlierLockFolder, folder.path(QStringLiteral("home")),
+                                      &EarlierCopy::releaseBefore);
+            ASSERT_TRUE(earlier.taken());
+            QProcess start;
+            ASSERT_TRUE(startWith(start, folder, session.environment));
+            ASSERT_TRUE(endsWithin(start, 20'000)) << "this build runs beside the earlier one";
+            EXPECT_EQ(start.exitCode(), 1);
+            EXPECT_TRUE(QString::fromLocal8Bit(start.readAllStandardError()).contains("Kiv Control: " + said));
+            ASSERT_EQ(notifications.notifies.size(), 1) << "a start from the menu is told where the user looks";
+            EXPECT_EQ(notifications.notifies.at(0).summary, "An earlier Kiv Control is running");
+            EXPECT_EQ(notifications.notifies.at(0).body, said);
+            EXPECT_EQ(earlier.asked(), QByteArrayList{"show display " + display + "\n"}) << "the earlier copy was asked";
+        }
+        serviceConnection.unregisterObject(FakeNotificationService::objectPath);
+    }
+    QDBusConnection::disconnectFromBus(serviceName);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The look at the StatusNotifier watcher on a session bus of the test's own: the host's answer
-// read once, bounded in time, every coming, going and return of the watcher told, and of its host,
+// read without holding the interface thread, every coming, going and return of the watcher told, and of its host,
 // on a bus that may go away.
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,6 +27,8 @@ public:
     explicit ScriptedWatcher(bool hostRegistered, bool answers = true)
         : hostRegistered_(hostRegistered), answers_(answers) {}
     void setHostRegistered(bool registered) { hostRegistered_ = registered; }
+    // How many times the watcher was asked for its host.
+    int asks() const { return asks_; }
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (!answers_) return true;
@@ -34,6 +36,7 @@ public:
                                  message.member() == QLatin1String("Get") && message.arguments().size() == 2 &&
                                  message.arguments().at(1).toString() ==
                                      QLatin1String("IsStatusNotifierHostRegistered");
+        if (asksTheHost) ++asks_;
         connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_.load())))
                                     : message.createErrorReply(QDBusError::UnknownProperty, QString()));
         return true;
@@ -41,12 +44,13 @@ public:
 
 private:
     std::atomic<bool> hostRegistered_;
+    std::atomic<int> asks_ = 0;
     bool answers_;
 };
 
 // A session bus with a desktop's connection that can own the watcher's name, and the
 // application's connection the watch is made on. The watchers answer on a thread of their own, as
-// the desktop's would in its own process: the watch asks with a blocking call.
+// the desktop's would in its own process.
 class StatusNotifierWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,14 +118,19 @@ TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
         QElapsedTimer clock;
         clock.start();
         const DBusStatusNotifierWatch watch(application_);
-        EXPECT_EQ(watch.hostRegistered(), row.hostRegistered);
-        EXPECT_LT(clock.elapsed(), DBusStatusNotifierWatch::callLimitMilliseconds + 1'000);
+        EXPECT_LT(clock.elapsed(), 500) << "the question holds the interface thread";
+        if (row.hostRegistered)
+            EXPECT_TRUE(processEventsUntil([&watch] { return watch.hostRegistered(); },
+                                           DBusStatusNotifierWatch::callLimitMilliseconds));
+        else
+            EXPECT_FALSE(watch.hostRegistered());
         if (row.watcherHost) endWatcher();
     }
 }
 
 TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
     DBusStatusNotifierWatch watch(application_);
+    ASSERT_TRUE(processEventsUntil([&] { return watch.answered(); })) << "no watcher answers at once";
     EXPECT_FALSE(watch.hostRegistered());
     int changes = 0;
     QObject::connect(&watch, &StatusNotifierWatch::changed, [&] { ++changes; });
@@ -133,8 +142,7 @@ TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
     ASSERT_TRUE(processEventsUntil([&] { return changes == 2; })) << "the watcher's going was not told";
     runWatcher(watcher);
     ASSERT_TRUE(processEventsUntil([&] { return changes == 3; })) << "the watcher's return was not told";
-    // Qt kept to the answer it read first; the look does too.
-    EXPECT_FALSE(watch.hostRegistered());
+    EXPECT_TRUE(watch.hostRegistered()) << "its host with it";
 }
 
 // The watcher restarted before its host registered: the tray went, and the application kept its
@@ -142,12 +150,8 @@ TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
 TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherLeavesAndReturns) {
     ScriptedWatcher* first = makeWatcher(true);
     runWatcher(first);
-    // Qt's answer, read from the watcher as Qt reads it: over the bus, each time anew.
-    int asks = 0;
-    SystemTrayPresence tray([&] {
-        ++asks;
-        return DBusStatusNotifierWatch(application_).hostRegistered();
-    }, [&] { return new DBusStatusNotifierWatch(application_); });
+    SystemTrayPresence tray([] { return false; }, [&] { return new DBusStatusNotifierWatch(application_); });
+    ASSERT_TRUE(processEventsUntil([&] { return tray.statusNotifierHost(); })) << "the watcher's answer";
     ASSERT_TRUE(tray.available());
     ASSERT_FALSE(tray.polls());
 
@@ -165,26 +169,26 @@ TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherL
                           {"the host returns", true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        const int asksBefore = asks;
+        const int asksBefore = second->asks();
         hostRegisters(second, step.registered);
         EXPECT_TRUE(processEventsUntil([&] { return tray.available() == step.registered; }));
-        EXPECT_GT(asks, asksBefore);
+        EXPECT_GT(second->asks(), asksBefore);
     }
     // Nothing changes: nothing is asked.
-    const int asksAtRest = asks;
+    const int asksAtRest = second->asks();
     processEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(asks, asksAtRest);
+    EXPECT_EQ(second->asks(), asksAtRest);
 }
 
 TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {
     runWatcher(makeWatcher(true));
     auto watch = std::make_unique<DBusStatusNotifierWatch>(application_);
-    EXPECT_TRUE(watch->hostRegistered());
+    ASSERT_TRUE(processEventsUntil([&] { return watch->hostRegistered(); }));
 
     bus_->stop();
     ASSERT_TRUE(processEventsUntil([&] { return !application_.isConnected(); }));
     processPendingEvents();
-    EXPECT_TRUE(watch->hostRegistered());
+    EXPECT_FALSE(watch->hostRegistered()) << "no bus, no host";
     watch.reset();
 
     QElapsedTimer clock;

@@ -1,4 +1,4 @@
-// The XEmbed tray's colour read from the X server as a tray manager sets it: the foreground of a
+// The XEmbed tray's manager found, and its colour read, from the X server as a tray manager sets it: the foreground of a
 // whole _NET_SYSTEM_TRAY_COLORS on the window that owns the tray selection, and nothing from a
 // tray that gives none, a property of another shape, or no tray at all. Qt's xcb platform reads
 // it, so the test runs in a copy of this executable on a private X server.
@@ -55,9 +55,12 @@ protected:
 TEST_F(TrayColorsOnXChild, TheTraysForegroundIsReadFromAWholePropertyOfItsOwner) {
     const QList<quint32> colours{0xdcdc, 0xdcdc, 0xdcdc, 0xffff, 0, 0, 0xffff, 0xffff, 0, 0, 0xffff, 0};
     EXPECT_EQ(xembedTrayForeground(), std::nullopt) << "no tray";
+    EXPECT_FALSE(xembedTrayPresent());
     giveColors(colours);
     EXPECT_EQ(xembedTrayForeground(), std::nullopt) << "a window that is no tray's";
     ownTray();
+    waitForTheServer();
+    EXPECT_TRUE(xembedTrayPresent()) << "a manager holds the tray";
     EXPECT_EQ(xembedTrayForeground(), QColor::fromRgba64(0xdcdc, 0xdcdc, 0xdcdc));
     giveColors(colours + QList<quint32>{0, 0});
     EXPECT_EQ(xembedTrayForeground(), std::nullopt) << "a longer property";

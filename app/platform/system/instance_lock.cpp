@@ -1,0 +1,143 @@
+// The home's lock file and the folders of the lock and the socket, on POSIX calls: flock on a file
+// opened for writing (NFS carries it as a lock of the whole file), no link followed.
+#include "platform/system/instance_lock.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a holder writes is a process id and a socket's path: more than this is none of ours.
+constexpr qsizetype holderLimit = 4096;
+constexpr char socketWord[] = "socket ";
+
+// The home's own folder for the lock, short so that a socket beside it fits the 107 bytes of a
+// socket address for most homes.
+QString homeLockFolder(const QString& homeFolder) {
+    return QDir(homeFolder).filePath(QStringLiteral(".cache/kiv-control"));
+}
+
+void makeOwnFolder(const QString& folder) {
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (QDir().mkpath(QFileInfo(folder).path())) ::mkdir(encoded.constData(), 0700);
+    struct stat status{};
+    if (::lstat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid())
+        ::chmod(encoded.constData(), 0700);
+}
+
+// The folder Qt names the runtime folder when the environment names none.
+QString qtsFallbackRuntimeFolder() {
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user) return {};
+    return QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+}
+
+QString heardPath(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString path = decoder(bytes);
+    if (decoder.hasError() || !path.startsWith(QLatin1Char('/'))) return {};
+    for (const QChar character : path)
+        if (!character.isPrint()) return {};
+    return path;
+}
+
+}  // namespace
+
+std::optional<QString> folderDistrust(const QString& folder) {
+    struct stat status{};
+    if (folder.isEmpty()) return QStringLiteral("the desktop names no runtime folder for this user");
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return QStringLiteral("the folder %1 is missing").arg(folder);
+    if (status.st_uid != ::geteuid()) return QStringLiteral("the folder %1 belongs to another user").arg(folder);
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("the folder %1 is open to other users").arg(folder);
+    return std::nullopt;
+}
+
+QString instanceName(const QString& homeFolder) {
+    const QString canonical = QFileInfo(homeFolder).canonicalFilePath();
+    const QString home = canonical.isEmpty() ? QDir::cleanPath(QDir(homeFolder).absolutePath()) : canonical;
+    const QByteArray digest = QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("kiv-control-") + QString::fromLatin1(digest.left(16));
+}
+
+InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QString& homeFolder) {
+    QStringList runtime;
+    const QString named = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!named.isEmpty()) runtime << named;
+    const QString sessionManagers = QStringLiteral("/run/user/%1").arg(::geteuid());
+    if (!runtime.contains(sessionManagers)) runtime << sessionManagers;
+    QStringList trusted;
+    for (const QString& folder : runtime)
+        if (!folderDistrust(folder)) trusted << folder;
+    const QString own = homeLockFolder(homeFolder);
+    makeOwnFolder(own);
+
+    InstancePlaces places;
+    places.lockFolders = QStringList{own} + trusted;
+    places.socketFolders = trusted + QStringList{own};
+    places.earlierLockFolders = runtime;
+    const QString qts = qtsFallbackRuntimeFolder();
+    if (!qts.isEmpty() && !places.earlierLockFolders.contains(qts)) places.earlierLockFolders << qts;
+    return places;
+}
+
+InstanceLock::InstanceLock(const QString& path, bool create) {
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0);
+    descriptor_ = ::open(QFile::encodeName(path).constData(), flags, 0600);
+    if (descriptor_ < 0 && errno == ENOENT && !create) return;
+    struct stat status{};
+    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem_ = QStringLiteral("the lock %1 could not be opened").arg(path);
+        return;
+    }
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
+        state_ = State::taken;
+        return;
+    }
+    if (errno == EWOULDBLOCK) {
+        state_ = State::held;
+        return;
+    }
+    problem_ = QStringLiteral("the lock %1 could not be taken").arg(path);
+}
+
+InstanceLock::~InstanceLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+InstanceLock::Holder InstanceLock::holder() const {
+    Holder holder;
+    char text[holderLimit];
+    const ssize_t length = descriptor_ < 0 ? -1 : ::pread(descriptor_, text, sizeof text, 0);
+    if (length <= 0 || length >= holderLimit) return holder;
+    const QList<QByteArray> lines = QByteArray(text, qsizetype(length)).split('\n');
+    bool number = false;
+    const qint64 pid = lines.constFirst().trimmed().toLongLong(&number);
+    if (number && pid > 0) holder.pid = pid;
+    for (const QByteArray& line : lines)
+        if (line.startsWith(socketWord)) holder.socketPath = heardPath(line.mid(sizeof socketWord - 1));
+    return holder;
+}
+
+void InstanceLock::nameHolder(const QString& socketPath) const {
+    QByteArray named = QByteArray::number(qint64(::getpid())) + '\n';
+    if (!socketPath.isEmpty()) named += socketWord + QFile::encodeName(socketPath) + '\n';
+    if (::ftruncate(descriptor_, 0) == 0) (void)::pwrite(descriptor_, named.constData(), size_t(named.size()), 0);
+}
+
+int InstanceLock::release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}

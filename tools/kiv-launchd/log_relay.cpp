@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "job_logs.h"
+#include "log_file.h"
 
 extern char** environ;
 

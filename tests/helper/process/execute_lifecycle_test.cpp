@@ -180,15 +180,13 @@ TEST_F(ExecuteLifecycle, LogModeMovesAFullLogAsideAndStartsOnALineOfItsOwn) {
     helper.ensureDirectories();
     const auto log = helper.paths().helperLog();
     for (const BoundedLogCase& row : boundedLogCases("out\n")) {
-        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        layOutBoundedLog(row, log);
         ::chmod(log.c_str(), 0600);
         ExecuteOptions options = withTimeout(30);
         options.log = true;
         EXPECT_EQ(runProgram(helper, "/bin/echo", {"out"}, options).code, 0) << row.name;
         EXPECT_TRUE(fileText(log) == row.after) << row.name << ": " << fileText(log).size() << " bytes";
-        const std::string kept = fileText(rotatedLogPath(log));
-        EXPECT_TRUE(kept == row.keptAfter) << row.name << ": " << kept.size() << " bytes kept";
+        EXPECT_TRUE(keepsWhatTheRowKeeps(row, log)) << row.name;
         struct stat attributes {};
         ASSERT_EQ(::stat(log.c_str(), &attributes), 0);
         EXPECT_EQ(attributes.st_mode & 07777, 0600u) << row.name;

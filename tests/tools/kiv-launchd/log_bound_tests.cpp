@@ -110,8 +110,7 @@ class LogBoundTest : public LaunchdTest {};
 TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
     const fs::path log = home() / "control.log";
     for (const BoundedLogCase& row : boundedLogCases("out\nerr\n")) {
-        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        layOutBoundedLog(row, log);
         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
         const std::string label = "com.example.check";
         const std::string plist = writeJobPlist(label, "echo out; echo err >&2",
@@ -121,7 +120,7 @@ TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
         ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0) << row.name;
         EXPECT_TRUE(eventually([&] { return readText(log).ends_with("err\n"); })) << row.name;
         EXPECT_TRUE(readText(log) == row.after) << row.name << ": " << readText(log).size() << " bytes";
-        EXPECT_TRUE(kept(log) == row.keptAfter) << row.name << ": " << kept(log).size() << " bytes kept";
+        EXPECT_TRUE(keepsWhatTheRowKeeps(row, log)) << row.name << ": " << kept(log).size() << " bytes kept";
         EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write) << row.name;
         ASSERT_EQ(launchd({"bootout", target(label)}).exitStatus, 0) << row.name;
     }

@@ -25,6 +25,14 @@ std::string kindOf(mode_t mode) {
 
 LogFile openLogFile(const std::string& path) {
     if (path.empty()) return {};
+    // A link is followed only to a character device: through a link to a file (or to nothing, which
+    // the open would create) the run would write where no rotation bounds the log, since the
+    // rotation moves only a file of its own.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode)) {
+        struct stat target {};
+        if (::stat(path.c_str(), &target) != 0 || !S_ISCHR(target.st_mode)) return {OwnedDescriptor(-1), "a symbolic link"};
+    }
     rotateLogIfFull(path);
     // Opening a FIFO for writing waits for a reader unless O_NONBLOCK makes it fail at once
     // (ENXIO); O_NOCTTY keeps a terminal named as a log from becoming the supervisor's own. Read
@@ -32,7 +40,7 @@ LogFile openLogFile(const std::string& path) {
     constexpr int opening = O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     OwnedDescriptor descriptor(::open(path.c_str(), O_RDWR | opening, 0644));
     if (descriptor.get() < 0 && errno == EACCES) descriptor = OwnedDescriptor(::open(path.c_str(), O_WRONLY | opening, 0644));
-    // What was opened is judged, so that a link is followed only to a file that takes a log; a
+    // What was opened is judged, so that a path replaced since is still judged by what it is; a
     // path that could not be opened is judged by what stands there.
     struct stat status {};
     const bool described =

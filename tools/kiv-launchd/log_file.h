@@ -3,7 +3,8 @@
 // forked (and again by the log's relay when it replaces a full log): without blocking, and only as
 // a regular file or a character device (the null device, a terminal). A FIFO, socket or folder at a
 // log path then neither holds the supervisor nor leaves a forked run waiting in its open: a run no
-// list names, which would start the job the moment anything read the FIFO.
+// list names, which would start the job the moment anything read the FIFO. A symbolic link is
+// followed only to a character device: one to a file would be written through and never bounded.
 
 #include <optional>
 #include <string>

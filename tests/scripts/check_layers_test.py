@@ -451,15 +451,13 @@ ONE_WAY_TREE = {
 
 
 class CirclesTest(unittest.TestCase):
-    def test_the_service_managers_own_tree_goes_one_way(self):
-        run = run_check("--circles", os.path.join(SOURCE_ROOT, "tools", "kiv-launchd"))
-        self.assertEqual(run.returncode, 0, run.stderr)
-
-    def test_a_tree_that_goes_one_way_passes(self):
+    def test_the_service_managers_own_tree_and_a_tree_that_goes_one_way_pass(self):
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, ONE_WAY_TREE)
-            run = run_check("--circles", root)
-            self.assertEqual(run.returncode, 0, run.stderr)
+            for folder in (os.path.join(SOURCE_ROOT, "tools", "kiv-launchd"), root):
+                run = run_check("--circles", folder)
+                self.assertEqual(run.returncode, 0, folder + ": " + run.stderr)
+                self.assertIn("include one another one way only", run.stdout)
 
     def test_files_that_include_one_another_fail_however_long_the_way_round(self):
         cases = [

@@ -85,6 +85,29 @@ TEST_F(LogLinesTest, FollowsALogMovedAsideByAnotherAppender) {
     EXPECT_EQ(readText(log()), "helper\nsecond\n");
 }
 
+// A folder or a link put where the log was leaves the relay writing to the log it holds, which is
+// started anew once past the bound rather than grown without end while no other can be opened.
+TEST_F(LogLinesTest, KeepsTheLogItHoldsBoundedWhereNoneCanTakeItsPlace) {
+    const fs::path held = log().parent_path() / "held.log";
+    for (const bool folder : {true, false}) {
+        fs::remove_all(log());
+        fs::remove(held);
+        LogLines lines(log().string(), appendingTo(log()), 10);
+        lines.take("first\n");
+        fs::create_hard_link(log(), held);
+        fs::remove(log());
+        if (folder) {
+            fs::create_directory(log());
+        } else {
+            fs::create_symlink(held, log());
+        }
+        for (int line = 0; line < 20; ++line) lines.take("line-" + std::to_string(line % 10) + "\n");
+        EXPECT_LE(readText(held).size(), 10u + 7u) << (folder ? "a folder" : "a link") << ": " << readText(held);
+        EXPECT_TRUE(readText(held).ends_with("line-9\n")) << readText(held);
+        EXPECT_EQ(folder, fs::is_directory(fs::symlink_status(log()))) << "the relay replaced what stood there";
+    }
+}
+
 // A line a full disk cut short is followed by the next on a line of its own once there is room.
 TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
     if (!mountSmallDisk("64k")) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);

@@ -24,8 +24,9 @@ OwnedDescriptor openHelperLogForAppend(const KivControlHelper& helper) {
             endCutLine(descriptor.get());
             return descriptor;
         }
+        const std::string reason = std::strerror(errno);
         helper.noteForTheReply("The Kiv Control log " + helper.redactPath(log.string()) + " could not be opened (" +
-                               std::strerror(errno) + "), so the output of the programs this run started was not kept.");
+                               reason + "), so the output of the programs this run started was not kept.");
     }
     OwnedDescriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     if (nowhere.get() < 0) throw HelperError("Could not open the null device for a program's output.");

@@ -25,6 +25,14 @@ public:
         return updateWith(controlLog(), LogObstacle::folderAtItsEarlierFile);
     }
     InstallRun controlLogWriteOnly() { return updateWith(controlLog(), LogObstacle::writeOnly); }
+    // The newer release never gets local Whisper ready: the restore runs the previous server into
+    // the log the candidate's load made way for, and its reply names what was moved.
+    InstallRun serverLogAFolderBeforeABrokenRelease() {
+        serveStagedGenerations(
+            {{"versions", {{kNew, {{"rules", json::array({{{"path", "/api/health"},
+                                                           {"json", lifecycle::whisperFailedHealth()}}})}}}}}});
+        return updateWith(serverLog(), LogObstacle::folder, false);
+    }
 
 private:
     fs::path serverLog() const { return helper().paths().serverLog(); }
@@ -37,9 +45,10 @@ private:
         return log == serverLog() ? "the Kiv server's output" : "the Kiv Control log";
     }
 
-    // The first install, `obstacle` put at `log` while the server serves, then the update.
-    InstallRun updateWith(const fs::path& log, LogObstacle obstacle) {
-        if (!requireFirstInstall()) return {};
+    // The first install (of the staged releases the row served, unless `serve`), `obstacle` put at
+    // `log` while the server serves, then the update, which ends as its row says.
+    InstallRun updateWith(const fs::path& log, LogObstacle obstacle, bool serve = true) {
+        if (!requireFirstInstall(serve)) return {};
         settleRecoveryAgent();
         const std::string fullLog(logRotationBytes + 1, 'x');
         switch (obstacle) {
@@ -63,7 +72,6 @@ private:
             break;
         }
         const InstallRun update = helperRun({"update"});
-        EXPECT_TRUE(update.ok()) << update.program.standardOutput << update.program.standardError;
         const std::string aside = log.string() + ".set-aside";
         if (obstacle == LogObstacle::folder || obstacle == LogObstacle::symbolicLink) {
             const std::string kind = obstacle == LogObstacle::folder ? "A folder" : "A symbolic link";
@@ -114,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                       row("controlLogAFolder", &LogRows::controlLogAFolder),
                       row("controlLogASymbolicLink", &LogRows::controlLogASymbolicLink),
                       row("controlLogWithAFolderAtItsEarlierFile", &LogRows::controlLogWithAFolderAtItsEarlierFile),
-                      row("controlLogWriteOnly", &LogRows::controlLogWriteOnly)),
+                      row("controlLogWriteOnly", &LogRows::controlLogWriteOnly),
+                      Scenario<LogRows>{"serverLogAFolderBeforeABrokenRelease",
+                                        &LogRows::serverLogAFolderBeforeABrokenRelease, kOld,
+                                        "Update failed. The previous server 6.29.0 was restored and verified. Original "
+                                        "error: ",
+                                        true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,6 +72,10 @@ public:
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     // A progress line on standard error, through the same gate as a message.
     void progress(const std::string& text) const;
+    // A sentence the reply's message ends with, whatever the command answers (each note once):
+    // what the run did on its way that the user must know of, such as a folder it moved out of a
+    // log's way.
+    void noteForTheReply(const std::string& sentence) const;
     // What a reply or a progress line may show: much of it is the server's own words, which a
     // command copies into its reply as often as it throws them. The dispatcher hands down the
     // server text gate (pairing/), so that every text leaves masked and a message or progress line
@@ -135,4 +139,5 @@ private:
     ReplyTextGate replyTextGate_;
     GiveWayLock giveWayLock_;
     mutable std::optional<AnnouncedStretch> announcedStretch_;
+    mutable std::vector<std::string> replyNotes_;
 };

@@ -1,5 +1,6 @@
 #include "frame/reply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unistd.h>
 
@@ -8,6 +9,18 @@
 #include "frame/kiv_control_helper.h"
 
 namespace {
+
+// The message, then each note, each a sentence of its own.
+std::string withNotes(std::string message, const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        if (!message.empty() && !message.ends_with('.') && !message.ends_with('!') && !message.ends_with('?')) {
+            message += '.';
+        }
+        if (!message.empty()) message += ' ';
+        message += note;
+    }
+    return message;
+}
 
 // Writes all of `text` in as few writes as the kernel allows; a failed write is dropped, since a
 // closed stream must not change what the helper does or its exit status.
@@ -59,13 +72,20 @@ std::optional<std::string> appIdentityFromArguments(const CommandArguments& args
 
 void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann::json& details) const {
     if (!replyTextGate_.sentence || !replyTextGate_.mask) {
-        writeAll(STDOUT_FILENO, replyLine(ok, message, details) + "\n");
+        writeAll(STDOUT_FILENO, replyLine(ok, withNotes(message, replyNotes_), details) + "\n");
         return;
     }
     nlohmann::json shown = details;
     replyTextGate_.mask(shown);
-    writeAll(STDOUT_FILENO, replyLine(ok, replyTextGate_.sentence(message), shown) + "\n");
+    // The notes are the helper's own words: only the command's message is cut to a sentence.
+    const std::string gated = replyTextGate_.sentence(message);
+    writeAll(STDOUT_FILENO, replyLine(ok, withNotes(gated, replyNotes_), shown) + "\n");
 }
+
+void KivControlHelper::noteForTheReply(const std::string& sentence) const {
+    if (std::find(replyNotes_.begin(), replyNotes_.end(), sentence) == replyNotes_.end()) replyNotes_.push_back(sentence);
+}
+
 
 void KivControlHelper::progress(const std::string& text) const {
     writeAll(STDERR_FILENO, (replyTextGate_.sentence ? replyTextGate_.sentence(text) : text) + "\n");

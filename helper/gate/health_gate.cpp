@@ -146,9 +146,7 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
         giveWayIfAsked(helper, expectation.inheritedLease ? kOperationStaysClosedForTheCommand : kNothingBegunForTheCheck);
         const OwnershipSnapshot owners = ownershipSnapshot(helper);
         // Waiting cannot make another user's server this user's, and no candidate can listen there.
-        if (owners.anotherUserListens) {
-            throw HelperError(anotherUsersPortsSentence(owners.httpPort, "and try again"));
-        }
+        refuseBesideAnotherUsersProgram(owners);
         if (!launchdOwnsListeners(owners, expectation.requireDirectOwnership)) {
             lastFailure = ownershipFailure(expectation.requireDirectOwnership);
             pauseUntilNextPass(clock, deadline);

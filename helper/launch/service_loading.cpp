@@ -8,8 +8,15 @@
 #include "frame/service_manager.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
+#include "process/log_obstacles.h"
+
+void makeWayForTheServersLogs(const KivControlHelper& helper) {
+    makeWayForALog(helper, helper.paths().serverLog(), "the Kiv server's output");
+    makeWayForALog(helper, helper.paths().serverErrorLog(), "the Kiv server's error output");
+}
 
 void loadService(const KivControlHelper& helper, bool forceRestart) {
+    makeWayForTheServersLogs(helper);
     // A job that stop disabled must be able to run again.
     setServiceEnabled(helper, true);
     if (serviceLoaded(helper)) {
@@ -27,6 +34,11 @@ namespace {
 
 constexpr const char* kRecoveryInstallFailure = "Could not install the recovery controller: ";
 
+// The recovery job's runs append to the helper log, which launchd opens before each run.
+void makeWayForTheRecoveryLog(const KivControlHelper& helper) {
+    makeWayForALog(helper, helper.paths().helperLog(), "the Kiv Control log");
+}
+
 // Whether the login step's startup entry is gone or names a program that is gone: a bootstrap is
 // what writes it back, so an unchanged recovery job is loaded afresh for it.
 bool startupEntryNeedsWriting(const KivControlHelper& helper) {
@@ -38,6 +50,7 @@ bool startupEntryNeedsWriting(const KivControlHelper& helper) {
 }  // namespace
 
 void installRecoveryLaunchAgent(const KivControlHelper& helper) {
+    makeWayForTheRecoveryLog(helper);
     const bool changed = writeRecoveryLaunchAgent(helper);
     requireLaunchctl(helper, {"enable", recoveryServiceTarget(helper)}, "Could not enable the recovery controller: ");
     if (recoveryServiceLoaded(helper)) {
@@ -51,5 +64,6 @@ void loadRecoveryAgentWaitingForLogin(const KivControlHelper& helper) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(helper.paths().recoveryPlistURL(), error)) return;
     if (recoveryServiceLoaded(helper) || recoveryServiceDisabled(helper)) return;
+    makeWayForTheRecoveryLog(helper);
     bootstrapService(helper, helper.paths().recoveryPlistURL(), kRecoveryInstallFailure);
 }

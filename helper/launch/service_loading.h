@@ -11,7 +11,11 @@ class KivControlHelper;
 inline constexpr double kLoadServiceSeconds = 2 * kLaunchctlTimeoutSeconds;
 inline constexpr double kUnloadServiceSeconds = kLaunchctlTimeoutSeconds;
 
-// Enables the server job, then starts it: kickstart when launchd has it loaded (with -k when
+// Makes way for the server job's logs (process/log_obstacles.h) before launchd starts a run of it:
+// a folder or a link there would keep the server from starting, or its log from being bounded.
+void makeWayForTheServersLogs(const KivControlHelper& helper);
+
+// Enables the server job, then starts it (its logs' way made first): kickstart when launchd has it loaded (with -k when
 // `forceRestart`), else bootstrap of the property list. Does not wait for the server. Throws
 // "launchd could not enable Kiv: ", "launchd could not start Kiv: " or "launchd could not install
 // Kiv: " followed by launchctl's output.
@@ -21,7 +25,7 @@ void loadService(const KivControlHelper& helper, bool forceRestart);
 // enabled state stay. Throws "launchd could not stop Kiv: " followed by launchctl's output.
 void unloadService(const KivControlHelper& helper);
 
-// Writes the recovery agent, enables it and loads it afresh (booted out first when loaded), so
+// Writes the recovery agent, enables it and loads it afresh (its log's way made first) (booted out first when loaded), so
 // launchd runs it at once from the new file. A loaded job whose file already held these bytes is
 // kept as it is: booting it out only to load the same again would leave no recovery job at all
 // when the second step cannot be recorded (a full disk), and nothing would run the minute's check

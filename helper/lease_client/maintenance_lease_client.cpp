@@ -40,6 +40,12 @@ constexpr const char* kUnconfirmedReceipt =
     "The server did not confirm the maintenance operation of the receipt on this computer, so nothing was "
     "changed. Wait a minute for the server to finish starting, then try again.";
 
+// Where the server stands when a receipt is on disk and another user's program holds its ports:
+// whatever was begun let go of them, and the minute's check finishes it once they are free.
+constexpr const char* kNotRunningBesideAnotherUser =
+    "The Kiv server is not running while that program holds its ports: once it lets them go, Kiv Control brings it "
+    "back within a minute, or choose Repair Managed Runtime.";
+
 // What the user reads the change as, in "There is no room to record the stop, …".
 std::string changeNamed(const std::string& operationKind) {
     if (operationKind == kStopKind) return "the stop";
@@ -284,6 +290,9 @@ std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(KivControlHelper
             clearMaintenanceLease(helper);
             throw HelperError("A stale same-boot maintenance receipt was cleared. Retry the operation.");
         }
+        // Only this user's server is asked which receipt is the key: another user's program on the
+        // ports would be asked for this user's operation, and no server of this user's runs.
+        refuseBesideAnotherUsersProgram(owners, kNotRunningBesideAnotherUser);
         // The running server says which receipt is the key; one it has ended stands in no one's way,
         // and a new operation is committed.
         const SettledReceipt settled = settleReceiptsWithServer(helper, owners);

@@ -6,6 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "in_place/in_place_restart.h"
 #include "launch/launchd_control.h"
+#include "launch/service_loading.h"
 #include "space/lifecycle_room.h"
 #include "whisper/local_whisper.h"
 #include "lease_client/maintenance_lease_client.h"
@@ -31,6 +32,7 @@ void restart(KivControlHelper& helper) {
         start(helper);
         return;
     }
+    makeWayForTheServersLogs(helper);
     kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
     proveAndReopen(helper, manifest, lease);
     helper.replyWithStatus("Kiv server restarted and verified");

@@ -44,17 +44,6 @@ std::string programName(const std::string& executable) {
     return std::filesystem::path(executable).filename().string();
 }
 
-// The helper log opened for appending, created when missing; of the helper's own bytes only the
-// end of a line a full disk cut short is added.
-OwnedDescriptor openHelperLog(const std::filesystem::path& log) {
-    const int descriptor = openHelperLogForAppend(log);
-    if (descriptor < 0) {
-        throw std::filesystem::filesystem_error("Could not open the helper log", log,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    return OwnedDescriptor(descriptor);
-}
-
 // The state of one execute call, from the start of the child to its clean-up in the destructor.
 class CommandRun {
 public:
@@ -140,7 +129,7 @@ private:
 
     OwnedDescriptor openLogForChild() {
         helper_.ensureDirectories();
-        return openHelperLog(helper_.paths().helperLog());
+        return openHelperLogForAppend(helper_);
     }
 
     // Waits up to `milliseconds` for output to read or room in the input pipe, then moves one chunk

@@ -2,11 +2,15 @@
 // The helper log ("control.log"), opened to append the output of a program the helper starts with
 // logging: bounded as every appended log is (kiv_common/bounded_log.h), so that the minute's
 // check, which appends its whole reply, never fills the disk, and a reply cut short by a full disk
-// is ended before the next one follows it.
+// is ended before the next one follows it. What no bounded log can be is moved out of its way
+// first (log_obstacles.h), and a log that still cannot be written gives way to the null device, as
+// kiv-launchd's runs do: a logged run never fails on its log.
 
-#include <filesystem>
+#include "kiv_common/owned_descriptor.h"
 
-// The log open for appending (created private when missing, moved aside first when full, its cut
-// last line ended), a descriptor the caller closes; below zero when it cannot be opened, errno
-// saying why.
-int openHelperLogForAppend(const std::filesystem::path& log);
+class KivControlHelper;
+
+// The log open for appending, in the folder the caller made sure of (created private when missing,
+// moved aside first when full, its cut last line ended); opened for writing alone where this user may not read it; the
+// null device, the reply saying so, where it cannot be opened at all.
+OwnedDescriptor openHelperLogForAppend(const KivControlHelper& helper);

@@ -88,6 +88,12 @@ std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo) 
            ", which Kiv Control can neither see nor stop. Ask that user to stop it " + askedTo + ".";
 }
 
+void refuseBesideAnotherUsersProgram(const OwnershipSnapshot& snapshot, const std::string& standing) {
+    if (!snapshot.anotherUserListens) return;
+    const std::string sentence = anotherUsersPortsSentence(snapshot.httpPort, "and try again");
+    throw HelperError(standing.empty() ? sentence : sentence + " " + standing);
+}
+
 std::string serverPortsText(int httpPort) {
     return std::to_string(httpPort) + "/" + std::to_string(kServerHTTPSPort);
 }

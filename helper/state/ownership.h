@@ -24,6 +24,12 @@ std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper);
 // stop it " + `askedTo` + ".": the ports as serverPortsText names them.
 std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo);
 
+// Throws, where another user's program holds the server's ports, the sentence a Restart ends on
+// there (anotherUsersPortsSentence: "… Ask that user to stop it and try again."), followed by
+// `standing`, where this user's server then stands, when given: waiting cannot make that program
+// this user's, nothing it answers is this user's, and no server of this user's can listen there.
+void refuseBesideAnotherUsersProgram(const OwnershipSnapshot& snapshot, const std::string& standing = {});
+
 // "<HTTP port>/<HTTPS port>", as the refusals name the server's ports: the HTTP port given (the
 // API port the helper reaches the server at) and kServerHTTPSPort.
 std::string serverPortsText(int httpPort);

@@ -32,20 +32,14 @@ public:
     posix_spawnattr_t attributes;
 };
 
-// Made private when missing, moved aside when full and its cut last line ended, before the
-// spawned process appends to it.
-void prepareHelperLog(const KivControlHelper& helper) {
-    helper.ensurePrivateDirectory(helper.paths().logs());
-    const int descriptor = openHelperLogForAppend(helper.paths().helperLog());
-    if (descriptor >= 0) ::close(descriptor);
-}
-
 }  // namespace
 
 pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable,
                     const Arguments& arguments) {
-    prepareHelperLog(helper);
-    const std::string log = helper.paths().helperLog().string();
+    // Made private when missing, moved aside when full and its cut last line ended, before the
+    // spawned process appends to it.
+    helper.ensurePrivateDirectory(helper.paths().logs());
+    const OwnedDescriptor log = openHelperLogForAppend(helper);
     std::vector<std::string> argumentTexts{executable.string()};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -58,8 +52,8 @@ pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path&
 
     DetachedSpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    posix_spawn_file_actions_adddup2(&setup.actions, log.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, log.get(), STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
     sigset_t none, defaults;
     sigemptyset(&none);

@@ -26,7 +26,9 @@ void rotateLogIfFull(const std::filesystem::path& log, std::uint64_t bound) {
     if (::fstat(measured.get(), &held) != 0 || static_cast<std::uint64_t>(held.st_size) <= bound) return;
     // Another appender may have moved it while we waited for the lock: then `log` names its new file.
     if (::lstat(log.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) return;
-    if (std::rename(log.c_str(), rotatedLogPath(log).c_str()) != 0) return;
+    // Where nothing can be moved to "<log>.1" (a folder stands there) the log is replaced instead:
+    // its lines are lost, but it never grows past the bound.
+    if (std::rename(log.c_str(), rotatedLogPath(log).c_str()) != 0 && ::unlink(log.c_str()) != 0) return;
     // The new log has the old one's mode whoever opens it next (a private log stays private).
     const mode_t mode = held.st_mode & 07777;
     const OwnedDescriptor fresh(::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

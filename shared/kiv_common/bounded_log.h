@@ -16,8 +16,9 @@ std::filesystem::path rotatedLogPath(const std::filesystem::path& log);
 // Moves the log at `log` to rotatedLogPath when it is a regular file of more than `bound` bytes,
 // before the caller opens it to append. Two appenders that find it full at once move it once: the
 // move is made under a lock on the log itself, and only while `log` still names the file that was
-// measured. The new, empty log takes the old one's mode. Anything that prevents the move leaves the
-// log where it is: the append goes on.
+// measured. The new, empty log takes the old one's mode. Where the move cannot be made (a folder
+// at "<log>.1"), the log is replaced by the new one, its lines lost; anything that prevents both
+// leaves the log where it is: the append goes on.
 void rotateLogIfFull(const std::filesystem::path& log, std::uint64_t bound = logRotationBytes);
 
 // Ends the line the log open at `descriptor` (for reading and appending) ends in, if its last byte

@@ -4,6 +4,7 @@
 
 #include "support/listener_of_another_user.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int kReadyTimeoutMilliseconds = 5000;
+// How long a child waiting for the port tries, one try a millisecond.
+constexpr int kPortWaitTries = 60000;
 
 // The child holds no descriptor of the test's but its report pipe, so that the sockets the test
 // listens on are the test's alone.
@@ -26,7 +29,8 @@ void closeInheritedDescriptors(int report) {
     close_range(static_cast<unsigned>(report) + 1, ~0U, 0);
 }
 
-[[noreturn]] void listenAsUser(const SocketAddress& address, std::optional<bool> v6Only, int report) {
+[[noreturn]] void listenAsUser(const SocketAddress& address, std::optional<bool> v6Only, bool waitForThePort,
+                               int report) {
     closeInheritedDescriptors(report);
     const gid_t group = ListenerOfAnotherUser::kUser;
     char status = 0;
@@ -37,10 +41,14 @@ void closeInheritedDescriptors(int report) {
         const int v6OnlyValue = v6Only.value_or(false) ? 1 : 0;
         const bool v6OnlySet = !v6Only || address.family() != AF_INET6 ||
                                setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &v6OnlyValue, sizeof v6OnlyValue) == 0;
-        if (listener >= 0 && v6OnlySet && setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-            bind(listener, address.address(), address.length) == 0 && listen(listener, 8) == 0) {
-            status = 1;
+        const bool prepared =
+            listener >= 0 && v6OnlySet && setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0;
+        bool bound = prepared && bind(listener, address.address(), address.length) == 0;
+        for (int tries = 0; prepared && !bound && waitForThePort && errno == EADDRINUSE && tries < kPortWaitTries; ++tries) {
+            usleep(1000);
+            bound = bind(listener, address.address(), address.length) == 0;
         }
+        if (bound && listen(listener, 8) == 0) status = 1;
     }
     (void)!write(report, &status, 1);
     if (status == 0) _exit(1);
@@ -49,7 +57,20 @@ void closeInheritedDescriptors(int report) {
 
 }  // namespace
 
-ListenerOfAnotherUser::ListenerOfAnotherUser(const std::string& address, int port, std::optional<bool> v6Only) {
+ListenerOfAnotherUser::ListenerOfAnotherUser(const std::string& address, int port, std::optional<bool> v6Only)
+    : ListenerOfAnotherUser(address, port, v6Only, false) {
+    if (!listening(kReadyTimeoutMilliseconds / 1000.0)) {
+        stop();
+        throw std::runtime_error("another user could not listen on " + address + " port " + std::to_string(port));
+    }
+}
+
+std::unique_ptr<ListenerOfAnotherUser> ListenerOfAnotherUser::takingThePortOnceFree(const std::string& address, int port) {
+    return std::unique_ptr<ListenerOfAnotherUser>(new ListenerOfAnotherUser(address, port, std::nullopt, true));
+}
+
+ListenerOfAnotherUser::ListenerOfAnotherUser(const std::string& address, int port, std::optional<bool> v6Only,
+                                             bool waitForThePort) {
     const SocketAddress bound(address, port);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -57,22 +78,30 @@ ListenerOfAnotherUser::ListenerOfAnotherUser(const std::string& address, int por
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         close(report[0]);
-        listenAsUser(bound, v6Only, report[1]);
+        listenAsUser(bound, v6Only, waitForThePort, report[1]);
     }
     close(report[1]);
-    pollfd ready{report[0], POLLIN, 0};
-    char status = 0;
-    const bool listening = poll(&ready, 1, kReadyTimeoutMilliseconds) == 1 && read(report[0], &status, 1) == 1 && status == 1;
-    close(report[0]);
-    if (!listening) {
-        stop();
-        throw std::runtime_error("another user could not listen on " + address + " port " + std::to_string(port));
+    report_ = report[0];
+}
+
+bool ListenerOfAnotherUser::listening(double seconds) {
+    if (!listens_ && report_ >= 0) {
+        pollfd ready{report_, POLLIN, 0};
+        char status = 0;
+        if (poll(&ready, 1, static_cast<int>(seconds * 1000)) == 1) {
+            listens_ = read(report_, &status, 1) == 1 && status == 1;
+            close(report_);
+            report_ = -1;
+        }
     }
+    return listens_.value_or(false);
 }
 
 ListenerOfAnotherUser::~ListenerOfAnotherUser() { stop(); }
 
 void ListenerOfAnotherUser::stop() {
+    if (report_ >= 0) close(report_);
+    report_ = -1;
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

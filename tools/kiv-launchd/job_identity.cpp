@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <iomanip>
-#include <random>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -34,17 +31,6 @@ bool runsJobProgram(const JobRecord& record, pid_t pid) {
 }
 
 }  // namespace
-
-std::string newLoadMark() {
-    std::random_device random;
-    std::ostringstream mark;
-    for (int word = 0; word < 4; ++word) mark << std::hex << std::setw(8) << std::setfill('0') << random();
-    return mark.str();
-}
-
-std::string loadMarkEntry(const JobRecord& record) {
-    return record.loadMark.empty() ? std::string() : std::string(loadMarkVariable) + "=" + record.loadMark;
-}
 
 // The program's name, not its path: the helper's own copy of kiv-launchd and the application's
 // serve the same store, and a copy replaced by an update still runs its supervisors.

@@ -12,15 +12,7 @@
 
 #include "job_environment.h"
 #include "job_record.h"
-
-// The name of the environment entry that marks every run of one load.
-inline constexpr const char* loadMarkVariable = "KIV_LAUNCHD_LOAD";
-
-// A fresh mark for a load: 128 random bits in hexadecimal.
-std::string newLoadMark();
-
-// "KIV_LAUNCHD_LOAD=<mark>"; empty when the record has no mark.
-std::string loadMarkEntry(const JobRecord& record);
+#include "load_mark.h"
 
 bool supervisorRuns(const JobRecord& record);
 bool jobProcessRuns(const JobRecord& record);

@@ -15,6 +15,7 @@
 #include "boot_id.h"
 #include "job_identity.h"
 #include "kiv_common/owned_descriptor.h"
+#include "load_mark.h"
 #include "supervisor.h"
 #include "supervisor_handover.h"
 #include "test_stop_points.h"

@@ -1,26 +1,12 @@
-// Opens a job's log files without blocking and judges what they are once open.
+// The logs of one run: each file opened (log_file.h) and handed to its relay (log_relay.h).
 
 #include "job_logs.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
-#include <sys/stat.h>
 
-#include "kiv_common/bounded_log.h"
 #include "log_relay.h"
 
 namespace {
-
-bool takesALog(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
-
-std::string kindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISBLK(mode)) return "a block device";
-    return "a file of this kind";
-}
 
 std::string refusal(const std::string& path, const std::string& stream, const std::string& kind) {
     return path + ": the job's " + stream + " cannot go to " + kind +
@@ -28,29 +14,6 @@ std::string refusal(const std::string& path, const std::string& stream, const st
 }
 
 }  // namespace
-
-LogFile openLogFile(const std::string& path) {
-    if (path.empty()) return {};
-    rotateLogIfFull(path);
-    // Opening a FIFO for writing waits for a reader unless O_NONBLOCK makes it fail at once
-    // (ENXIO); O_NOCTTY keeps a terminal named as a log from becoming the supervisor's own. Read
-    // too where it may be, so that a line a full disk cut short can be seen and ended.
-    constexpr int opening = O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    OwnedDescriptor descriptor(::open(path.c_str(), O_RDWR | opening, 0644));
-    if (descriptor.get() < 0 && errno == EACCES) descriptor = OwnedDescriptor(::open(path.c_str(), O_WRONLY | opening, 0644));
-    // What was opened is judged, so that a link is followed only to a file that takes a log; a
-    // path that could not be opened is judged by what stands there.
-    struct stat status {};
-    const bool described =
-        descriptor.get() >= 0 ? ::fstat(descriptor.get(), &status) == 0 : ::stat(path.c_str(), &status) == 0;
-    if (described && !takesALog(status.st_mode)) return {OwnedDescriptor(-1), kindOf(status.st_mode)};
-    if (descriptor.get() < 0 || !described) return {};
-    // The job writes to it as to a file it opened itself, waiting where it must (a terminal).
-    const int flags = ::fcntl(descriptor.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK);
-    endCutLine(descriptor.get());
-    return {std::move(descriptor), std::nullopt};
-}
 
 std::variant<JobLogs, std::string> openJobLogs(const std::string& standardOutPath, const std::string& standardErrorPath) {
     LogFile output = openLogFile(standardOutPath);

@@ -1,25 +1,13 @@
 #pragma once
-// The files a job's standard output and error go to, opened by its supervisor before a run is
-// forked: without blocking, and only as a regular file or a character device (the null device, a
-// terminal). A FIFO, socket or folder at a log path then neither holds the supervisor nor leaves a
-// forked run waiting in its open: a run no list names, which would start the job the moment
-// anything read the FIFO.
+// The files a job's standard output and error go to for one run, opened by its supervisor before
+// the run is forked (log_file.h says what each may be), each regular file behind a relay that keeps
+// it bounded (log_relay.h). Above both: the relay opens its log again itself, never through here.
 
-#include <optional>
 #include <string>
 #include <variant>
 
 #include "kiv_common/owned_descriptor.h"
-
-// A log open for appending, or none: no path was given, or it cannot be opened (a missing folder,
-// no permission), and the run writes to the null device instead, as launchd's would.
-struct LogFile {
-    OwnedDescriptor descriptor{-1};
-    // What stands at the path when it is neither a regular file nor a character device ("a FIFO").
-    std::optional<std::string> refusedKind;
-};
-
-LogFile openLogFile(const std::string& path);
+#include "log_file.h"
 
 struct JobLogs {
     OwnedDescriptor output{-1};

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "job_identity.h"
+#include "load_mark.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void writeText(int descriptor, const std::string& text) {
 }
 
 // `descriptor` at `target`, or the null device when it is not open. Nothing here opens a log: a
-// child blocked in an open would be a run no list names (job_logs.h).
+// child blocked in an open would be a run no list names (log_file.h).
 void redirect(int target, int descriptor) {
     if (descriptor < 0) descriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (descriptor >= 0) ::dup2(descriptor, target);

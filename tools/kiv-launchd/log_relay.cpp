@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "job_logs.h"
+#include "log_file.h"
 
 extern char** environ;
 
@@ -53,12 +53,18 @@ void LogLines::replaceFullLog() {
     struct stat named {};
     const bool moved = ::lstat(path_.c_str(), &named) != 0 || !sameFile(named, held);
     const auto size = static_cast<std::uint64_t>(held.st_size);
-    if (!moved && !(atLineStart_ ? size > bound_ : size > 2 * bound_)) return;
+    const bool full = atLineStart_ ? size > bound_ : size > 2 * bound_;
+    if (!moved && !full) return;
     if (!moved) rotateLogIfFull(path_, bound_);
     LogFile fresh = openLogFile(path_);
     struct stat opened {};
-    // Kept where no regular file can be opened in its place: the lines still go somewhere.
-    if (fresh.descriptor.get() < 0 || ::fstat(fresh.descriptor.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return;
+    if (fresh.descriptor.get() < 0 || ::fstat(fresh.descriptor.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        // Kept where no regular file can be opened in its place (a folder or a link stands at the
+        // path): the lines still go somewhere, and the log held is started anew once full rather
+        // than grown without end.
+        if (full && ::ftruncate(log_.get(), 0) == 0) atLineStart_ = true;
+        return;
+    }
     log_ = std::move(fresh.descriptor);
     atLineStart_ = true;
     cut_ = false;

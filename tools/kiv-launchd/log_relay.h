@@ -18,7 +18,8 @@
 // The relay's writer: whole lines appended to the log open at `log` for `path`. A line is held
 // until its end arrives, for at most `maximumHeldBytes` (then what is held is written as it is);
 // before a write that starts a line, a log of more than `bound` bytes, or a log that `path` no
-// longer names (another appender moved it), is moved aside or replaced by the one at `path`. A
+// longer names (another appender moved it), is moved aside or replaced by the one at `path`; where
+// no log can be opened at `path` (a folder stands there), the one held is emptied once full. A
 // write that fails (a full disk) loses the rest of what it held, and the next write starts on a
 // line of its own.
 class LogLines {

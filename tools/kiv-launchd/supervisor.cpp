@@ -17,6 +17,7 @@
 
 #include "job_identity.h"
 #include "job_process.h"
+#include "log_file.h"
 #include "launchd_failure.h"
 #include "supervisor_handover.h"
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
 #include "process/child_process.h"
@@ -180,15 +182,13 @@ TEST_F(ExecuteLifecycle, LogModeMovesAFullLogAsideAndStartsOnALineOfItsOwn) {
     helper.ensureDirectories();
     const auto log = helper.paths().helperLog();
     for (const BoundedLogCase& row : boundedLogCases("out\n")) {
-        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        layOutBoundedLog(row, log);
         ::chmod(log.c_str(), 0600);
         ExecuteOptions options = withTimeout(30);
         options.log = true;
         EXPECT_EQ(runProgram(helper, "/bin/echo", {"out"}, options).code, 0) << row.name;
         EXPECT_TRUE(fileText(log) == row.after) << row.name << ": " << fileText(log).size() << " bytes";
-        const std::string kept = fileText(rotatedLogPath(log));
-        EXPECT_TRUE(kept == row.keptAfter) << row.name << ": " << kept.size() << " bytes kept";
+        EXPECT_TRUE(keepsWhatTheRowKeeps(row, log)) << row.name;
         struct stat attributes {};
         ASSERT_EQ(::stat(log.c_str(), &attributes), 0);
         EXPECT_EQ(attributes.st_mode & 07777, 0600u) << row.name;
@@ -205,6 +205,38 @@ TEST_F(ExecuteLifecycle, LogModeMakesThePrivateFoldersAndTheLog) {
     struct stat attributes {};
     ASSERT_EQ(stat(helper.paths().logs().c_str(), &attributes), 0);
     EXPECT_EQ(attributes.st_mode & 07777, 0700u);
+}
+
+// A log this user may write to but not read is appended to, as kiv-launchd's runs append to it,
+// rather than failing every logged run: the run is another user's, since root reads every file.
+TEST_F(ExecuteLifecycle, LogModeAppendsToALogThisUserMayOnlyWriteTo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the helper as another user";
+    constexpr uid_t kUser = 65534;
+    helper.ensureDirectories();
+    const auto log = helper.paths().helperLog();
+    std::ofstream(log, std::ios::binary) << "earlier line\n";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+    ASSERT_EQ(::chown(home.path().c_str(), kUser, kUser), 0);
+    ::chmod(log.c_str(), 0200);
+
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        if (::setgid(kUser) != 0 || ::setuid(kUser) != 0) ::_exit(2);
+        try {
+            ExecuteOptions options = withTimeout(30);
+            options.log = true;
+            ::_exit(runProgram(helper, "/bin/echo", {"out"}, options).code == 0 ? 0 : 3);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the logged run failed: " << status;
+    EXPECT_EQ(fileText(log), "earlier line\nout\n");
 }
 
 }  // namespace

@@ -28,14 +28,12 @@ TEST(DetachedSpawn, AppendsToTheBoundedHelperLogOnALineOfItsOwn) {
     helper.ensureDirectories();
     const auto log = helper.paths().helperLog();
     for (const BoundedLogCase& row : boundedLogCases("out\n")) {
-        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        layOutBoundedLog(row, log);
         const pid_t spawned = spawnDetached(helper, "/bin/echo", {"out"});
         int status = 0;
         ASSERT_EQ(::waitpid(spawned, &status, 0), spawned) << row.name;
         EXPECT_TRUE(fileText(log) == row.after) << row.name << ": " << fileText(log).size() << " bytes";
-        const std::string kept = fileText(rotatedLogPath(log));
-        EXPECT_TRUE(kept == row.keptAfter) << row.name << ": " << kept.size() << " bytes kept";
+        EXPECT_TRUE(keepsWhatTheRowKeeps(row, log)) << row.name;
     }
 }
 

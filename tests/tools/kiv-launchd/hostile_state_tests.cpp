@@ -116,12 +116,20 @@ TEST_F(HostileStateTest, BootstrapOfAnUnreadablePropertyListIsRefusedAtOnce) {
 
 // What lies at a job's log path that is neither a regular file nor a character device (a FIFO, a
 // folder) refuses the load at once, saying so: no run is left waiting to open it, which no list
-// would name and which would run the job the moment anything read the FIFO.
+// would name and which would run the job the moment anything read the FIFO. A symbolic link to a
+// file, or to nothing, refuses it too, and nothing is written through it: the rotation, which
+// moves only a file of its own, would never bound what the run writes there.
 TEST_F(HostileStateTest, ALogPathThatIsNoFileRefusesTheLoadAtOnce) {
     const std::string fifo = (home() / "out.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = (home() / "logs").string();
     std::filesystem::create_directory(folder);
+    const std::string linkedFile = (home() / "elsewhere.log").string();
+    std::ofstream(linkedFile) << "the user's own file\n";
+    const std::string linkToAFile = (home() / "linked.log").string();
+    std::filesystem::create_symlink(linkedFile, linkToAFile);
+    const std::string linkToNothing = (home() / "dangling.log").string();
+    std::filesystem::create_symlink(home() / "nowhere.log", linkToNothing);
     const std::string ran = (home() / "ran").string();
     const std::string script = "touch " + ran + "; exec sleep 30";
     auto agent = [&](const std::string& label, const std::string& key, const std::string& path) {
@@ -141,6 +149,13 @@ TEST_F(HostileStateTest, ALogPathThatIsNoFileRefusesTheLoadAtOnce) {
          "Bootstrap failed: 5: Input/output error\n" + fifo + ": the job's standard output cannot go to a FIFO"},
         {"com.example.agent-err", {"bootstrap", domain(), agent("com.example.agent-err", "StandardErrorPath", folder)},
          "Bootstrap failed: 5: Input/output error\n" + folder + ": the job's standard error cannot go to a folder"},
+        {"com.example.agent-link", {"bootstrap", domain(), agent("com.example.agent-link", "StandardOutPath", linkToAFile)},
+         "Bootstrap failed: 5: Input/output error\n" + linkToAFile +
+             ": the job's standard output cannot go to a symbolic link"},
+        {"com.example.agent-dangling",
+         {"bootstrap", domain(), agent("com.example.agent-dangling", "StandardErrorPath", linkToNothing)},
+         "Bootstrap failed: 5: Input/output error\n" + linkToNothing +
+             ": the job's standard error cannot go to a symbolic link"},
     };
     for (const auto& row : rows) {
         const LaunchdRun run = launchd(row.arguments);
@@ -156,6 +171,8 @@ TEST_F(HostileStateTest, ALogPathThatIsNoFileRefusesTheLoadAtOnce) {
     EXPECT_GE(reader, 0);
     EXPECT_FALSE(std::filesystem::exists(ran));
     if (reader >= 0) ::close(reader);
+    EXPECT_EQ(readText(linkedFile), "the user's own file\n");
+    EXPECT_FALSE(std::filesystem::exists(home() / "nowhere.log"));
 }
 
 // A FIFO put at a running job's log path holds no later run either: the restart is recorded as a
@@ -188,12 +205,15 @@ TEST_F(HostileStateTest, ALogPathReplacedByAFifoStartsNoLaterRun) {
     EXPECT_EQ(childrenButLogRelays(supervisor), std::vector<pid_t>{}) << "a run waits under the supervisor";
 }
 
-// A character device (the null device) and a regular file, new or not, still take a job's output.
+// A character device (the null device, named or behind a link, which writes nowhere that grows)
+// and a regular file, new or not, still take a job's output.
 TEST_F(HostileStateTest, ALogPathOfARegularFileOrACharacterDeviceTakesTheOutput) {
     const std::string script = "echo out; echo err >&2; exec sleep 30";
     const std::string submitted = (home() / "submitted.log").string();
     std::ofstream(submitted) << "earlier\n";
-    ASSERT_EQ(launchd({"submit", "-l", "com.example.null-out", "-o", "/dev/null", "-e", submitted, "--", "/bin/sh",
+    const std::string linkToNull = (home() / "quiet.log").string();
+    std::filesystem::create_symlink("/dev/null", linkToNull);
+    ASSERT_EQ(launchd({"submit", "-l", "com.example.null-out", "-o", linkToNull, "-e", submitted, "--", "/bin/sh",
                        "-c", script})
                   .exitStatus,
               0);

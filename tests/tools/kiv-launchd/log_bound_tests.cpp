@@ -85,6 +85,29 @@ TEST_F(LogLinesTest, FollowsALogMovedAsideByAnotherAppender) {
     EXPECT_EQ(readText(log()), "helper\nsecond\n");
 }
 
+// A folder or a link put where the log was leaves the relay writing to the log it holds, which is
+// started anew once past the bound rather than grown without end while no other can be opened.
+TEST_F(LogLinesTest, KeepsTheLogItHoldsBoundedWhereNoneCanTakeItsPlace) {
+    const fs::path held = log().parent_path() / "held.log";
+    for (const bool folder : {true, false}) {
+        fs::remove_all(log());
+        fs::remove(held);
+        LogLines lines(log().string(), appendingTo(log()), 10);
+        lines.take("first\n");
+        fs::create_hard_link(log(), held);
+        fs::remove(log());
+        if (folder) {
+            fs::create_directory(log());
+        } else {
+            fs::create_symlink(held, log());
+        }
+        for (int line = 0; line < 20; ++line) lines.take("line-" + std::to_string(line % 10) + "\n");
+        EXPECT_LE(readText(held).size(), 10u + 7u) << (folder ? "a folder" : "a link") << ": " << readText(held);
+        EXPECT_TRUE(readText(held).ends_with("line-9\n")) << readText(held);
+        EXPECT_EQ(folder, fs::is_directory(fs::symlink_status(log()))) << "the relay replaced what stood there";
+    }
+}
+
 // A line a full disk cut short is followed by the next on a line of its own once there is room.
 TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
     if (!mountSmallDisk("64k")) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
@@ -110,8 +133,7 @@ class LogBoundTest : public LaunchdTest {};
 TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
     const fs::path log = home() / "control.log";
     for (const BoundedLogCase& row : boundedLogCases("out\nerr\n")) {
-        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        layOutBoundedLog(row, log);
         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
         const std::string label = "com.example.check";
         const std::string plist = writeJobPlist(label, "echo out; echo err >&2",
@@ -121,7 +143,7 @@ TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
         ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0) << row.name;
         EXPECT_TRUE(eventually([&] { return readText(log).ends_with("err\n"); })) << row.name;
         EXPECT_TRUE(readText(log) == row.after) << row.name << ": " << readText(log).size() << " bytes";
-        EXPECT_TRUE(kept(log) == row.keptAfter) << row.name << ": " << kept(log).size() << " bytes kept";
+        EXPECT_TRUE(keepsWhatTheRowKeeps(row, log)) << row.name << ": " << kept(log).size() << " bytes kept";
         EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write) << row.name;
         ASSERT_EQ(launchd({"bootout", target(label)}).exitStatus, 0) << row.name;
     }

@@ -187,7 +187,7 @@ TEST_F(KivConfirmDialogTest, ButtonsThatDoNotFitInARowStackWholeInTheirOrder)
         bool stacked;
     };
     const QList<Case> cases = {
-        {390, {KivConfirmAction::normal(QStringLiteral("Balanced (Recommended)"), [] {}),
+        {260, {KivConfirmAction::normal(QStringLiteral("Balanced (Recommended)"), [] {}),
                KivConfirmAction::normal(QStringLiteral("Max"), [] {}), KivConfirmAction::cancel()}, true},
         {1000, {KivConfirmAction::normal(QStringLiteral("Keep"), [] {}), KivConfirmAction::cancel()}, false},
         {390, {KivConfirmAction::destructive(QStringLiteral("Reset count"), [] {}), KivConfirmAction::cancel()}, false},

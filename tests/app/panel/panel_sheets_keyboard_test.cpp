@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "panel/control_panel_header.h"
 #include "panel_fixture.h"
+#include "design/kiv_button.h"
 #include "support-app/event_loop.h"
 #include "support-app/window_activation.h"
 
@@ -102,6 +102,32 @@ TEST_F(PanelSheetsKeyboardTest, everyDialogHoldsTheKeyboardUntilItClosesAndGives
         EXPECT_FALSE(sourceSet(dialog));
         EXPECT_EQ(QApplication::focusWidget(), opener);
         EXPECT_EQ(helper.callCount(), callsBefore);
+    }
+}
+
+TEST_F(PanelSheetsKeyboardTest, theArchiveIconOpensTheResetSheetFromTheKeyboardAndReturnThereActsOnTheSheetAlone) {
+    ASSERT_TRUE(activateForTest(panel()));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        header()->archiveButton()->setFocus(Qt::TabFocusReason);
+        press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        KivConfirm* sheet = confirmation(PanelDialog::resetMessageCount);
+        ASSERT_TRUE(sheet->isPresented());
+        EXPECT_EQ(QApplication::focusWidget(), sheet->cancelButton());
+        // Round to "Reset count" and press it: the sheet's command runs, and nothing behind it.
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget())->text(), "Reset count");
+        const qsizetype callsBefore = helper.callCount();
+        press(Qt::Key_Return);
+        EXPECT_FALSE(sheet->isPresented());
+        ASSERT_EQ(helper.callCount(), callsBefore + 1);
+        EXPECT_EQ(helper.request(callsBefore).arguments, QStringList{"reset-message-era"});
+        // The command and the refresh after it end.
+        ASSERT_TRUE(processEventsUntil([this] {
+            for (qsizetype call = 0; call < helper.callCount(); ++call)
+                if (!helper.isFinished(call)) helper.complete(call, ScriptedHelperRunner::success());
+            return !model().core().busy();
+        }));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "design/kiv_confirm.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -237,6 +238,31 @@ TEST_F(KivConfirmDialogTest, AnActionMayAskForTheNextConfirmationFromInsideItsRu
     EXPECT_EQ(confirm->title(), QStringLiteral("Also delete the recordings?"));
     ASSERT_EQ(confirm->buttons().size(), 1);
     EXPECT_EQ(confirm->buttons().first()->text(), QStringLiteral("Keep them"));
+}
+
+// Two dialogs open at once, one over a part of the view and one over all of it: the one drawn on
+// top takes the keys, whichever opened first, and the other takes them once it has closed.
+TEST_F(KivConfirmDialogTest, OfTwoOpenDialogsTheOneDrawnOnTopAnswersTheKeys)
+{
+    auto *part = new QWidget(view_.get());
+    part->setGeometry(view_->rect());
+    part->show();
+    for (const bool partFirst : {true, false}) {
+        SCOPED_TRACE(partFirst ? "the part's first" : "the whole view's first");
+        ran_.clear();
+        KivConfirm *under = kivConfirm(part, QStringLiteral("Keep the draft?"), QString(),
+                                       {KivConfirmAction::cancel(QStringLiteral("Cancel"), record(QStringLiteral("under")))});
+        KivConfirm *over = kivConfirm(view_.get(), QStringLiteral("Reinstall the server?"), QString(),
+                                      {KivConfirmAction::cancel(QStringLiteral("Cancel"), record(QStringLiteral("over")))});
+        (partFirst ? under : over)->setPresented(true);
+        (partFirst ? over : under)->setPresented(true);
+        EXPECT_EQ(KivSheetLayer::holding(view_.get()), over);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), under->cancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(ran_, (QStringList{QStringLiteral("over"), QStringLiteral("under")}));
+        EXPECT_EQ(KivSheetLayer::holding(view_.get()), nullptr);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -54,16 +55,31 @@ bool isKeyEvent(QEvent::Type type)
 
 } // namespace
 
-// The one filter on the application, in place while any sheet layer exists.
+// The one filter on the application, in place once a sheet layer exists.
 class KivSheetKeyboardGate : public QObject {
 public:
-    static void need()
+    static KivSheetKeyboardGate *need()
     {
-        static KivSheetKeyboardGate *gate = nullptr;
+        static QPointer<KivSheetKeyboardGate> gate;
         if (!gate && qApp) {
             gate = new KivSheetKeyboardGate(qApp);
             qApp->installEventFilter(gate);
+            connect(qApp, &QApplication::focusChanged, gate, [](QWidget *old, QWidget *now) {
+                if (old && !now) gate->lastFocus_.insert(old->window(), old);
+            });
         }
+        return gate;
+    }
+
+    void remember(QWidget *control) { lastFocus_.insert(control->window(), control); }
+
+    // Where the user stood in `window`: its focused control, else the one that last let the focus
+    // go with none taking it (a button turned off while its command runs), while it is still there.
+    QWidget *standing(QWidget *window) const
+    {
+        if (QWidget *focused = window->focusWidget()) return focused;
+        const QPointer<QWidget> last = lastFocus_.value(window);
+        return last && last->window() == window ? last.data() : nullptr;
     }
 
 protected:
@@ -100,6 +116,7 @@ protected:
 
 private:
     using QObject::QObject;
+    QHash<const QWidget *, QPointer<QWidget>> lastFocus_;
 };
 
 KivSheetLayer::KivSheetLayer(QWidget *parent) : QWidget(parent)
@@ -178,7 +195,7 @@ void KivSheetLayer::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (holding_) return;
     holding_ = true;
-    QWidget *focused = window()->focusWidget();
+    QWidget *focused = KivSheetKeyboardGate::need()->standing(window());
     opener_ = focused && focused != this && !isAncestorOf(focused) ? focused : nullptr;
     takeFocus();
     // Told as a dialog opening: the focus moved into it above, and an alert says itself.
@@ -199,7 +216,10 @@ void KivSheetLayer::hideEvent(QHideEvent *event)
         if (focusInside && opener_ && opener_->isVisible() && opener_->isEnabled()) {
             opener_->setFocus(Qt::OtherFocusReason);
         } else if (focusInside && focused) {
+            // The opener is away or turned off for now: the focus goes nowhere rather than to the
+            // window's first stop, and the opener stays where the user stood for the next sheet.
             focused->clearFocus();
+            if (opener_) KivSheetKeyboardGate::need()->remember(opener_);
         }
         opener_ = nullptr;
     }

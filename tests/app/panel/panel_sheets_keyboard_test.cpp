@@ -131,4 +131,29 @@ TEST_F(PanelSheetsKeyboardTest, theArchiveIconOpensTheResetSheetFromTheKeyboardA
     }
 }
 
+TEST_F(PanelSheetsKeyboardTest, theErrorOfACommandASheetRanGivesTheFocusBackToTheSheetsOpenerOnceItIsOnAgain) {
+    ASSERT_TRUE(activateForTest(panel()));
+    QAbstractButton* archive = header()->archiveButton();
+    archive->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    const qsizetype callsBefore = helper.callCount();
+    press(Qt::Key_Return);
+    // The command runs: the archive icon is off and lets the focus go.
+    ASSERT_EQ(helper.callCount(), callsBefore + 1);
+    EXPECT_FALSE(archive->isEnabled());
+    helper.complete(callsBefore, HelperClientError::helperMissing());
+    KivConfirm* alert = confirmation(PanelDialog::errorAlert);
+    ASSERT_TRUE(processEventsUntil([alert] { return alert->isVisible(); }));
+    EXPECT_EQ(QApplication::focusWidget(), alert->cancelButton());
+    ASSERT_TRUE(processEventsUntil([this, archive] {
+        for (qsizetype call = 0; call < helper.callCount(); ++call)
+            if (!helper.isFinished(call)) helper.complete(call, ScriptedHelperRunner::success());
+        return archive->isEnabled();
+    }));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(alert->isPresented());
+    EXPECT_EQ(QApplication::focusWidget(), archive);
+}
+
 }  // namespace

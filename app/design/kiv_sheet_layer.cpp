@@ -40,7 +40,7 @@ bool drawnAbove(const QWidget *upper, const QWidget *lower)
     return false;
 }
 
-// A text editor that types Tab keeps it; every other control gives it to the sheet.
+// A text editor that types Tab keeps it (without Ctrl); every other control gives it to the sheet.
 bool typesTab(const QWidget *widget)
 {
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget)) return !plain->tabChangesFocus();
@@ -102,8 +102,9 @@ protected:
             sheet->cancelFromKeyboard();
             return true;
         }
-        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(modifiers & Qt::ControlModifier);
-        if (tab && !(inside && typesTab(receiver))) {
+        // Tab types into an editor that takes it, whose way out is Ctrl+Tab: that too stays in the sheet.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(inside && typesTab(receiver) && !(modifiers & Qt::ControlModifier))) {
             if (event->type() == QEvent::KeyPress) sheet->moveFocus(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
             return true;
         }

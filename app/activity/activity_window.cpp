@@ -38,10 +38,22 @@ ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : KivSheet
 
 void ActivityHeldNamingOverlay::setSheet(QWidget* sheet) {
     if (sheet_ == sheet) return;
-    if (sheet_) sheet_->deleteLater();
+    // A sheet that follows another while the overlay shows opens on its own safe control, as the
+    // first did; the one it follows goes out of sight at once, so the focus never passes behind.
+    const bool replacing = sheet_ && isVisible();
+    if (replacing) setFocus(Qt::OtherFocusReason);
+    if (sheet_) {
+        sheet_->hide();
+        sheet_->deleteLater();
+    }
     sheet_ = sheet;
-    if (sheet) card_->layout()->addWidget(sheet);
+    if (sheet) {
+        card_->layout()->addWidget(sheet);
+        // At once, not on the layout's next turn: its controls take the focus below.
+        if (replacing) sheet->show();
+    }
     placeCard();
+    if (replacing && sheet) focusSafeControl();
 }
 
 void ActivityHeldNamingOverlay::placeCard() {

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char safeFocusProperty[] = "kivSafeFocus";
+
 QList<KivSheetLayer *> &layers()
 {
     static QList<KivSheetLayer *> made;
@@ -111,7 +113,7 @@ protected:
         if (inside) return false;
         // A key meant for a control behind the sheet (or passed up from the sheet's own controls
         // to the view under it) acts on nothing; the focus goes back into the sheet.
-        if (!sheet->isAncestorOf(QApplication::focusWidget())) sheet->takeFocus();
+        if (!sheet->isAncestorOf(QApplication::focusWidget())) sheet->focusSafeControl();
         return true;
     }
 
@@ -172,7 +174,14 @@ QWidget *KivSheetLayer::safeFocus() const
 {
     const QList<QWidget *> stops = focusStops();
     if (safeFocus_ && stops.contains(safeFocus_.data())) return safeFocus_;
+    for (QWidget *stop : stops)
+        if (stop->property(safeFocusProperty).toBool()) return stop;
     return stops.isEmpty() ? nullptr : stops.first();
+}
+
+void KivSheetLayer::markSafeFocus(QWidget *control)
+{
+    control->setProperty(safeFocusProperty, true);
 }
 
 QList<QWidget *> KivSheetLayer::focusStops() const
@@ -180,7 +189,7 @@ QList<QWidget *> KivSheetLayer::focusStops() const
     return kivReadingOrder(const_cast<KivSheetLayer *>(this));
 }
 
-void KivSheetLayer::takeFocus()
+void KivSheetLayer::focusSafeControl()
 {
     if (QWidget *safe = safeFocus()) safe->setFocus(Qt::TabFocusReason);
     else setFocus(Qt::OtherFocusReason);
@@ -198,7 +207,7 @@ void KivSheetLayer::showEvent(QShowEvent *event)
     holding_ = true;
     QWidget *focused = KivSheetKeyboardGate::need()->standing(window());
     opener_ = focused && focused != this && !isAncestorOf(focused) ? focused : nullptr;
-    takeFocus();
+    focusSafeControl();
     // Told as a dialog opening: the focus moved into it above, and an alert says itself.
     if (kind_ == Kind::alert) {
         QAccessibleEvent alert(this, QAccessible::Alert);

@@ -32,9 +32,15 @@ public:
     void setSheetDescription(const QString &description);
 
     // The control the focus lands on when the layer opens, the one whose press changes nothing:
-    // by default its first stop.
+    // the one set here, else the first stop a sheet inside marked so, else the first stop.
     void setSafeFocus(QWidget *control);
     QWidget *safeFocus() const;
+    // For a sheet made before it is laid on its layer: `control` (its Close or Cancel) is where the
+    // focus opens.
+    static void markSafeFocus(QWidget *control);
+    // Puts the focus on the safe control again, as when the layer opened: for a layer whose sheet
+    // was replaced while it showed.
+    void focusSafeControl();
     // The layer's Tab stops in the order Tab reaches them.
     QList<QWidget *> focusStops() const;
     // The control that held the focus when the layer opened, which has it back when it closes.
@@ -49,7 +55,6 @@ protected:
 
 private:
     friend class KivSheetKeyboardGate;
-    void takeFocus();
     void moveFocus(bool forward);
 
     Kind kind_ = Kind::dialog;

@@ -98,4 +98,41 @@ TEST_F(ActivitySheetsKeyboardTest, everySheetOfTheWindowHoldsItsKeyboardWhileItS
     EXPECT_GE(kinds.size(), 3) << QStringList(kinds.begin(), kinds.end()).join(", ").toStdString();
 }
 
+// The held-naming overlay opens on its sheet's Close, and a sheet that follows another while it
+// shows (the result, then the history) takes the focus onto its own Close, never behind the overlay.
+TEST_F(ActivitySheetsKeyboardTest, theHeldNamingSheetsOpenOnTheirCloseAndTheNextSheetTakesTheFocus) {
+    const std::unique_ptr<ActivityWindow> window = everySectionWindow(model());
+    window->show();
+    ASSERT_TRUE(activateForTest(*window));
+    window->select(ActivitySection::speakers);
+    processPendingEvents();
+    QAbstractButton* behind = buttonBehind(*window, *window->heldNamingOverlay());
+    ASSERT_NE(behind, nullptr);
+    behind->setFocus(Qt::TabFocusReason);
+    const auto focusedText = [] {
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        return button ? button->text() : QStringLiteral("no button");
+    };
+
+    window->windowState().heldNaming.heldNamingResultOpen = true;
+    window->windowStateChanged();
+    processPendingEvents();
+    ASSERT_TRUE(window->heldNamingOverlay()->isVisible());
+    EXPECT_EQ(focusedText(), "Close");
+    EXPECT_TRUE(window->heldNamingOverlay()->isAncestorOf(QApplication::focusWidget()));
+
+    window->windowState().heldNaming.heldNamingResultOpen = false;
+    window->windowState().heldNaming.heldNamingHistoryOpen = true;
+    window->windowStateChanged();
+    processPendingEvents();
+    QWidget* historyClose = window->heldNamingOverlay()->findChild<QWidget*>(QStringLiteral("heldHistoryClose"));
+    ASSERT_NE(historyClose, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), historyClose);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    processPendingEvents();
+    EXPECT_FALSE(window->heldNamingOverlay()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), behind);
+}
+
 }  // namespace

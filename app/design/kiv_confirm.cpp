@@ -146,8 +146,18 @@ void KivConfirm::setContent(const QString &title, const QString &message, QList<
         buttonRow_->addWidget(button);
         buttons_.append(button);
     }
-    setSafeFocus(cancelButton_ ? cancelButton_.data() : buttons_.value(0));
+    setSafeFocus(cancelButton_ ? cancelButton_.data() : safestButton());
     placeCard();
+}
+
+QAbstractButton *KivConfirm::safestButton() const
+{
+    // Without a cancel button, the first that destroys nothing; a dialog of destructive buttons
+    // alone opens on its first.
+    for (qsizetype index = 0; index < buttons_.size(); ++index) {
+        if (actions_.at(index).kind != KivConfirmAction::Kind::destructive) return buttons_.at(index);
+    }
+    return buttons_.value(0);
 }
 
 void KivConfirm::cancelFromKeyboard()

@@ -86,6 +86,7 @@ protected:
 private:
     explicit KivConfirm(QWidget *view);
     void activate(const KivConfirmAction &action);
+    QAbstractButton *safestButton() const;
     void placeCard();
 
     QWidget *card_;

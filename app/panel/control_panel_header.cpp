@@ -15,8 +15,9 @@
 
 namespace {
 
-// A borderless symbol, as tall as the header's subtitle and title between them; the design's
-// button, so that Return presses it and its focus shows as the gold ring.
+// A borderless symbol, 15 points tall as the header has always drawn it (the design's symbol stands
+// a little taller than its 13-point text); the design's button, so that Return presses it and its
+// focus shows as the gold ring.
 KivButton* symbolButton(const QString& symbol, const QString& toolTip, QWidget* parent) {
     auto* button = new KivButton(QString(), KivTextButtonStyle{}, parent);
     button->setFont(KivType::body(13));

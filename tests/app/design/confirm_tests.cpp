@@ -117,9 +117,11 @@ TEST_F(KivConfirmDialogTest, EscapeRunsTheFirstCancelAction)
     EXPECT_EQ(ran_.size(), 1);
 }
 
-TEST_F(KivConfirmDialogTest, WithoutACancelActionEscapeDoesNothing)
+TEST_F(KivConfirmDialogTest, WithoutACancelActionEscapeDoesNothingAndTheFocusOpensOnWhatDestroysNothing)
 {
-    KivConfirm *confirm = present({KivConfirmAction::normal(QStringLiteral("Keep"), record(QStringLiteral("keep")))});
+    KivConfirm *confirm = present({KivConfirmAction::destructive(QStringLiteral("Delete"), record(QStringLiteral("delete"))),
+                                   KivConfirmAction::normal(QStringLiteral("Keep"), record(QStringLiteral("keep")))});
+    EXPECT_EQ(confirm->safeFocus(), confirm->buttons().at(1));
     QTest::keyClick(view_.get(), Qt::Key_Escape);
     EXPECT_TRUE(ran_.isEmpty());
     EXPECT_TRUE(confirm->isPresented());

@@ -29,7 +29,7 @@
 #include "design/kiv_type.h"
 #include "models/status/server_state_words.h"
 
-ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : QWidget(parent), card_(new QWidget(this)) {
+ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : KivSheetLayer(parent), card_(new QWidget(this)) {
     auto* layout = new QVBoxLayout(card_);
     layout->setContentsMargins(0, 0, 0, 0);
     card_->setAutoFillBackground(false);
@@ -38,10 +38,22 @@ ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : QWidget(
 
 void ActivityHeldNamingOverlay::setSheet(QWidget* sheet) {
     if (sheet_ == sheet) return;
-    if (sheet_) sheet_->deleteLater();
+    // A sheet that follows another while the overlay shows opens on its own safe control, as the
+    // first did; the one it follows goes out of sight at once, so the focus never passes behind.
+    const bool replacing = sheet_ && isVisible();
+    if (replacing) setFocus(Qt::OtherFocusReason);
+    if (sheet_) {
+        sheet_->hide();
+        sheet_->deleteLater();
+    }
     sheet_ = sheet;
-    if (sheet) card_->layout()->addWidget(sheet);
+    if (sheet) {
+        card_->layout()->addWidget(sheet);
+        // At once, not on the layout's next turn: its controls take the focus below.
+        if (replacing) sheet->show();
+    }
     placeCard();
+    if (replacing && sheet) focusSafeControl();
 }
 
 void ActivityHeldNamingOverlay::placeCard() {
@@ -97,6 +109,7 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
     home_->hide();
     overlay_ = new ActivityHeldNamingOverlay(this);
     errorAlert_ = KivConfirm::on(contentArea_);
+    errorAlert_->setSheetKind(KivSheetLayer::Kind::alert);
     connect(errorAlert_, &KivConfirm::presentedChanged, this, [this](bool presented) {
         // However the user closes it (OK, Escape, the scrim), the error goes.
         if (!presented && !withdrawingAlert_ && model_ && model_->core().error.get())
@@ -114,6 +127,7 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
         // A held-voice command that runs keeps the overlay up.
         if (!features_.heldVoiceBusy()) closeHeldNamingOverlay();
     });
+    connect(overlay_, &ActivityHeldNamingOverlay::escapePressed, this, &ActivityWindow::closeHeldNamingOverlay);
     connect(&model.core(), &ModelState::changed, this, [this] {
         scheduleLaunchSection();
         render();
@@ -142,13 +156,9 @@ void ActivityWindow::buildShortcuts() {
         auto* choose = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit++)), this);
         connect(choose, &QShortcut::activated, this, [this, section] { rail_->tab(section)->click(); });
     }
-    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape_, &QShortcut::activated, this, &ActivityWindow::escape);
-}
-
-void ActivityWindow::escape() {
-    if (heldNamingOverlayOpen()) closeHeldNamingOverlay();
-    else goBack();
+    // An open sheet or confirmation takes Escape itself (the sheet layer's); here it goes back.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &ActivityWindow::goBack);
 }
 
 bool ActivityWindow::heldNamingOverlayOpen() const {
@@ -388,11 +398,6 @@ void ActivityWindow::renderOverlay() {
         overlay_->hide();
         overlay_->setSheet(nullptr);
     }
-    // An open confirmation takes Escape (its cancel); a second Escape then closes the overlay.
-    bool confirming = undoConfirm_ && undoConfirm_->isPresented();
-    for (const KivConfirm* sheetConfirm : overlay_->findChildren<KivConfirm*>())
-        confirming = confirming || sheetConfirm->isPresented();
-    if (escape_) escape_->setEnabled(!confirming);
 }
 
 void ActivityWindow::renderErrorAlert() {
@@ -424,10 +429,8 @@ void ActivityWindow::renderUndoConfirmation() {
         if (presented) return;
         state_.heldNaming.heldNamingUndoHandle.reset();
         undoShown_.reset();
-        if (escape_) escape_->setEnabled(true);
     }, Qt::UniqueConnection);
     undoConfirm_->setPresented(true);
-    if (escape_) escape_->setEnabled(false);
 }
 
 void ActivityWindow::restartWindowTasks() {

@@ -19,6 +19,7 @@
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
 #include "design/kiv_place.h"
+#include "design/kiv_sheet_layer.h"
 class ActivityNavigationBar;
 class ActivityRail;
 class ActivityHome;
@@ -28,7 +29,7 @@ class QShortcut;
 class QVBoxLayout;
 
 // The scrim and card that host one held-naming sheet over the whole window.
-class ActivityHeldNamingOverlay : public QWidget {
+class ActivityHeldNamingOverlay : public KivSheetLayer {
     Q_OBJECT
 public:
     static constexpr double scrimOpacity = 0.16;
@@ -37,8 +38,11 @@ public:
     void setSheet(QWidget* sheet);
     QWidget* card() const { return card_; }
 
+    void cancelFromKeyboard() override { emit escapePressed(); }
+
 signals:
     void scrimClicked();
+    void escapePressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,7 +119,6 @@ private:
     void renderErrorAlert();
     void renderUndoConfirmation();
     void restartWindowTasks();
-    void escape();
     // At each status the loop or anyone else publishes: the shown section loads again while its
     // list shows a load that failed, or the server's state stood in place of its rows, and the
     // server runs.
@@ -161,7 +164,6 @@ private:
     KivConfirm* undoConfirm_ = nullptr;
     std::optional<QString> undoShown_;
     KivShownKey<std::optional<std::tuple<bool, bool, bool>>> shownSheet_;
-    QShortcut* escape_ = nullptr;
     bool appeared_ = false;
     bool applyingLaunch_ = false;
     bool launchScheduled_ = false;

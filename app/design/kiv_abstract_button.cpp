@@ -8,10 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+bool kivIsPressKey(const QKeyEvent &event)
+{
+    const bool returnKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return returnKey && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 void KivAbstractButton::keyPressEvent(QKeyEvent *event)
 {
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (returnKey && isEnabled() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (kivIsPressKey(*event) && isEnabled()) {
         click();
         return;
     }

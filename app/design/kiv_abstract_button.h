@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QKeyEvent;
 class QPainter;
 class QPainterPath;
 class QRectF;
@@ -18,6 +19,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+// Return or keypad Enter without a modifier: the keys that press a focused button as Space does.
+bool kivIsPressKey(const QKeyEvent &event);
 
 // The focus mark's width; the ring lies wholly inside the outline it follows.
 inline constexpr double kivFocusRingWidth = 2;

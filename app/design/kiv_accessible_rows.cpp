@@ -13,6 +13,8 @@ namespace {
 constexpr char roleProperty[] = "kivAccessibleRole";
 constexpr char listRole[] = "list";
 constexpr char rowRole[] = "row";
+constexpr char dialogRole[] = "dialog";
+constexpr char alertRole[] = "alert";
 // A row's name is read out whole at every focus: its texts are bounded, as what the row shows is.
 constexpr qsizetype shownTextLimit = 240;
 constexpr qsizetype rowNameLimit = 600;
@@ -81,12 +83,27 @@ public:
     }
 };
 
+// A sheet inside a window: its title is its name, so that a screen reader says which dialog opened.
+class KivAccessibleDialog final : public QAccessibleWidget {
+public:
+    KivAccessibleDialog(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        QStringList texts;
+        collectShownTexts(const_cast<KivAccessibleDialog*>(this), 0, texts);
+        return texts.isEmpty() ? QString() : texts.first();
+    }
+};
+
 QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     const QByteArray role = object->property(roleProperty).toByteArray();
     auto* widget = static_cast<QWidget*>(object);
     if (role == listRole) return new KivAccessibleList(widget);
     if (role == rowRole) return new KivAccessibleRow(widget);
+    if (role == dialogRole) return new KivAccessibleDialog(widget, QAccessible::Dialog);
+    if (role == alertRole) return new KivAccessibleDialog(widget, QAccessible::AlertMessage);
     return nullptr;
 }
 
@@ -97,3 +114,7 @@ void installKivAccessibleRows() { QAccessible::installFactory(kivAccessibleRowsF
 void kivMarkAccessibleList(QWidget* list) { list->setProperty(roleProperty, QByteArray(listRole)); }
 
 void kivMarkAccessibleRow(QWidget* row) { row->setProperty(roleProperty, QByteArray(rowRole)); }
+
+void kivMarkAccessibleDialog(QWidget* sheet, bool alert) {
+    sheet->setProperty(roleProperty, QByteArray(alert ? alertRole : dialogRole));
+}

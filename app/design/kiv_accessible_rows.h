@@ -4,7 +4,8 @@
 // neither tell the rows apart nor open one. A list marked here is a list; a row marked here is a
 // list item named by what it shows (its own accessible name, else the texts inside it, in reading
 // order), focusable and pressed from the keyboard (Space, Return) and through its "Press" action,
-// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h).
+// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h). A sheet
+// laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h).
 
 class QWidget;
 
@@ -15,3 +16,6 @@ void installKivAccessibleRows();
 void kivMarkAccessibleList(QWidget* list);
 // `row` is an item of a list, pressed through its `click()` slot; call before it is shown.
 void kivMarkAccessibleRow(QWidget* row);
+// `sheet` is a dialog (or an alert) inside its window, named by its accessible name, else by the
+// first text it shows (its title).
+void kivMarkAccessibleDialog(QWidget* sheet, bool alert);

@@ -112,7 +112,7 @@ KivButtonLook KivPrimaryButtonStyle::look(const KivButtonState &state, const Kiv
     const KivAppearance appearance = around.appearance;
     return {
         KivPalette::ink.resolved(appearance),
-        KivPalette::gold.resolved(appearance, state.pressed ? 0.8 : 1.0),
+        (caution ? KivPalette::amber : KivPalette::gold).resolved(appearance, state.pressed ? 0.8 : 1.0),
         none,
         state.enabled ? 1.0 : 0.5,
         KivButtonShape::roundedRect,

@@ -72,8 +72,11 @@ struct KivIconButtonStyle {
     QFont labelFont() const;
 };
 
-// The filled gold call to action; it has no hover look.
+// The filled gold call to action; it has no hover look. A cautioning one (a confirmation's
+// destructive button) is filled amber.
 struct KivPrimaryButtonStyle {
+    bool caution = false;
+
     KivButtonLook look(const KivButtonState &state, const KivButtonSurroundings &around) const;
     QFont labelFont() const;
 };

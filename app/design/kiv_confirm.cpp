@@ -1,6 +1,7 @@
 // The in-window confirmation overlay.
 #include "design/kiv_confirm.h"
 
+#include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
 #include "design/kiv_type.h"
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,12 +90,11 @@ KivConfirm *KivConfirm::on(QWidget *view)
 }
 
 KivConfirm::KivConfirm(QWidget *view)
-    : QWidget(view),
+    : KivSheetLayer(view),
       card_(new ConfirmCard(this)),
       title_(wrappingLabel(KivType::body(13, KivType::Weight::semibold), card_)),
       message_(wrappingLabel(KivType::body(11), card_)),
-      buttonRow_(new QHBoxLayout),
-      escape_(new QShortcut(QKeySequence(Qt::Key_Escape), this))
+      buttonRow_(new QHBoxLayout)
 {
     auto *column = new QVBoxLayout(card_);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -108,14 +106,6 @@ KivConfirm::KivConfirm(QWidget *view)
     buttonRow_->setContentsMargins(0, buttonRowExtraSpace, 0, 0);
     column->addLayout(buttonRow_);
 
-    escape_->setContext(Qt::WindowShortcut);
-    escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] {
-        if (cancelButton_) {
-            cancelButton_->click();
-        }
-    });
-
     view->installEventFilter(this);
     setGeometry(view->rect());
     hide();
@@ -125,6 +115,8 @@ void KivConfirm::setContent(const QString &title, const QString &message, QList<
 {
     title_->setText(title);
     message_->setText(message);
+    setSheetTitle(title);
+    setSheetDescription(message);
     message_->setVisible(!message.isEmpty());
 
     // Later, not now: the content may be replaced from inside a button's own click.
@@ -141,25 +133,38 @@ void KivConfirm::setContent(const QString &title, const QString &message, QList<
 
     buttonRow_->addStretch(1);
     for (const KivConfirmAction &action : actions_) {
-        auto *button = new QPushButton(action.label, card_);
-        // No button answers Return: confirming takes a deliberate click.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        if (action.kind == KivConfirmAction::Kind::destructive) {
-            QPalette tinted = button->palette();
-            tinted.setColor(QPalette::Button, KivPalette::amber.resolved(this));
-            tinted.setColor(QPalette::ButtonText, KivPalette::ink.resolved(this));
-            button->setPalette(tinted);
-        }
+        // Return presses the focused button only: the focus opens on the cancel button, so
+        // confirming takes a deliberate move to the confirming one.
+        const bool destructive = action.kind == KivConfirmAction::Kind::destructive;
+        auto *button = new KivButton(action.label,
+                                     destructive ? KivButtonStyle(KivPrimaryButtonStyle{true}) : KivQuietButtonStyle{},
+                                     card_);
         if (action.kind == KivConfirmAction::Kind::cancel && !cancelButton_) {
             cancelButton_ = button;
         }
-        connect(button, &QPushButton::clicked, this, [this, action] { activate(action); });
+        connect(button, &KivButton::clicked, this, [this, action] { activate(action); });
         buttonRow_->addWidget(button);
         buttons_.append(button);
     }
-    escape_->setEnabled(cancelButton_ != nullptr);
+    setSafeFocus(cancelButton_ ? cancelButton_.data() : safestButton());
     placeCard();
+}
+
+QAbstractButton *KivConfirm::safestButton() const
+{
+    // Without a cancel button, the first that destroys nothing; a dialog of destructive buttons
+    // alone opens on its first.
+    for (qsizetype index = 0; index < buttons_.size(); ++index) {
+        if (actions_.at(index).kind != KivConfirmAction::Kind::destructive) return buttons_.at(index);
+    }
+    return buttons_.value(0);
+}
+
+void KivConfirm::cancelFromKeyboard()
+{
+    if (cancelButton_) {
+        cancelButton_->click();
+    }
 }
 
 void KivConfirm::activate(const KivConfirmAction &action)

@@ -1,20 +1,22 @@
 // Confirmation inside the window that needs it rather than in a separate alert window: a dimming
 // scrim over a view with a centred card holding a title, an optional message and one button per
 // action. Escape runs the cancel action; a click on the scrim closes the dialog and runs nothing.
+// It stands on the sheet layer, which holds the window's keyboard while it is open: the focus
+// opens on the cancel button (the first button when there is none), and goes back to its opener.
 #pragma once
+
+#include "design/kiv_sheet_layer.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
-#include <QWidget>
 
 #include <functional>
 
 class QAbstractButton;
 class QLabel;
 class QHBoxLayout;
-class QShortcut;
 
 struct KivConfirmAction {
     enum class Kind { normal, destructive, cancel };
@@ -36,7 +38,7 @@ struct KivConfirmAction {
 // The overlay over one view. Its `presented` property stands for the caller's flag: the caller
 // opens the dialog by setting it, and the dialog clears it (notifying presentedChanged) before it
 // runs any action, so inside an action the dialog already reads closed.
-class KivConfirm : public QWidget {
+class KivConfirm : public KivSheetLayer {
     Q_OBJECT
     Q_PROPERTY(bool presented READ isPresented WRITE setPresented NOTIFY presentedChanged)
 public:
@@ -67,11 +69,14 @@ public:
     QString message() const;
     // The buttons in action order.
     QList<QAbstractButton *> buttons() const { return buttons_; }
+    // The first cancel-kind button, which Escape presses and the focus opens on; null without one.
+    QAbstractButton *cancelButton() const { return cancelButton_; }
 
 signals:
     void presentedChanged(bool presented);
 
 protected:
+    void cancelFromKeyboard() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -81,13 +86,13 @@ protected:
 private:
     explicit KivConfirm(QWidget *view);
     void activate(const KivConfirmAction &action);
+    QAbstractButton *safestButton() const;
     void placeCard();
 
     QWidget *card_;
     QLabel *title_;
     QLabel *message_;
     QHBoxLayout *buttonRow_;
-    QShortcut *escape_;
     QList<KivConfirmAction> actions_;
     QList<QAbstractButton *> buttons_;
     QPointer<QAbstractButton> cancelButton_;

@@ -4,25 +4,25 @@
 #include <utility>
 
 #include "design/kiv_brand.h"
-#include "design/kiv_icon_registry.h"
+#include "design/kiv_button.h"
 #include "design/kiv_type.h"
 #include "panel/widgets/busy_spinner.h"
 #include "panel/panel_header_look.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QToolButton* symbolButton(const QString& toolTip, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
+// A borderless symbol, 15 points tall as the header has always drawn it (the design's symbol stands
+// a little taller than its 13-point text); the design's button, so that Return presses it and its
+// focus shows as the gold ring.
+KivButton* symbolButton(const QString& symbol, const QString& toolTip, QWidget* parent) {
+    auto* button = new KivButton(QString(), KivTextButtonStyle{}, parent);
+    button->setFont(KivType::body(13));
+    button->setSymbol(symbol);
     button->setToolTip(toolTip);
-    button->setIconSize(QSize(15, 15));
-    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -32,8 +32,8 @@ ControlPanelHeader::ControlPanelHeader(ControllerModel& model, ControlPanelState
     : QWidget(parent),
       model_(model),
       spinner_(new BusySpinner(this)),
-      archive_(symbolButton(QStringLiteral("Archive live messages and start numbering at #1"), this)),
-      refresh_(symbolButton(QStringLiteral("Refresh status"), this)) {
+      archive_(symbolButton(QStringLiteral("archivebox"), QStringLiteral("Archive live messages and start numbering at #1"), this)),
+      refresh_(symbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh status"), this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -54,10 +54,9 @@ ControlPanelHeader::ControlPanelHeader(ControllerModel& model, ControlPanelState
     row->addWidget(archive_);
     row->addWidget(refresh_);
 
-    paintSymbols();
     // Archiving only asks; the dialog that follows does the work.
-    connect(archive_, &QToolButton::clicked, this, [&state] { state.confirmResetMessageCount.set(true); });
-    connect(refresh_, &QToolButton::clicked, this, [this] { model_.statusRefresh().refresh(false); });
+    connect(archive_, &KivButton::clicked, this, [&state] { state.confirmResetMessageCount.set(true); });
+    connect(refresh_, &KivButton::clicked, this, [this] { model_.statusRefresh().refresh(false); });
     connect(&model_.core(), &ModelState::changed, this, &ControlPanelHeader::render);
     render();
 }
@@ -72,16 +71,4 @@ void ControlPanelHeader::render() {
         if (!enabled && button->hasFocus()) button->clearFocus();
         button->setEnabled(enabled);
     }
-}
-
-void ControlPanelHeader::paintSymbols() {
-    archive_->setIcon(IconRegistry::icon(QStringLiteral("archivebox"), this));
-    refresh_->setIcon(IconRegistry::icon(QStringLiteral("arrow.clockwise"), this));
-}
-
-void ControlPanelHeader::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange) {
-        paintSymbols();
-    }
-    QWidget::changeEvent(event);
 }

@@ -8,7 +8,7 @@
 #include "controller/controller_model.h"
 #include "panel/state/control_panel_state.h"
 
-class QToolButton;
+class KivButton;
 class BusySpinner;
 
 class ControlPanelHeader : public QWidget {
@@ -16,19 +16,15 @@ class ControlPanelHeader : public QWidget {
 public:
     ControlPanelHeader(ControllerModel& model, ControlPanelState& state, QWidget* parent = nullptr);
 
-    QToolButton* archiveButton() const { return archive_; }
-    QToolButton* refreshButton() const { return refresh_; }
+    KivButton* archiveButton() const { return archive_; }
+    KivButton* refreshButton() const { return refresh_; }
     BusySpinner* spinner() const { return spinner_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void render();
-    void paintSymbols();
 
     ControllerModel& model_;
     BusySpinner* spinner_;
-    QToolButton* archive_;
-    QToolButton* refresh_;
+    KivButton* archive_;
+    KivButton* refresh_;
 };

@@ -11,6 +11,7 @@
 #include "design/kiv_accessible_names.h"
 #include "design/kiv_accessible_rows.h"
 #include "design/kiv_palette.h"
+#include "design/kiv_stock_controls.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
@@ -25,6 +26,8 @@
 
 KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWeb)
     : preferences_(PreferencesStore::defaultFilePath()) {
+    // Before the first window: the standard controls press on Return and draw the design's ring.
+    installKivStockControls(*qApp);
     // Settings that could not be read leave the defaults in use; the log says why.
     if (!preferences_.lastError().isEmpty()) desktop_.log().write(QStringLiteral("preferences"), preferences_.lastError());
     ControllerServices services{

@@ -8,6 +8,7 @@
 
 #include "design/kiv_accessible_names.h"
 #include "design/kiv_accessible_rows.h"
+#include "design/kiv_stock_controls.h"
 #include "support/sanitized_build.h"
 
 #if defined(KIV_ADDRESS_SANITIZED)
@@ -28,9 +29,11 @@ int main(int argc, char** argv) {
     {
         QApplication application(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));
-        // As the application names its controls for assistive technology.
+        // As the application names its controls for assistive technology and gives its standard
+        // controls the design's keys and focus ring.
         installKivAccessibleNames(application);
         installKivAccessibleRows();
+        installKivStockControls(application);
         testing::InitGoogleTest(&argc, argv);
         failed = RUN_ALL_TESTS();
     }

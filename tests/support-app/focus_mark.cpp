@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "design/kiv_abstract_button.h"
+#include "design/kiv_button.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -42,7 +43,10 @@ FocusMarkReading readFocusMark(QWidget& control, double scale) {
     const int width = before.width();
     const int height = before.height();
     reading.perimeterPixels = 2 * (width + height);
-    const QColor ring = kivFocusRingColour(&control);
+    // A gold-filled button of the design rings itself in its own colour (ink), where gold would not show.
+    const auto* button = qobject_cast<const KivButton*>(&control);
+    const QColor ring = button && button->currentLook().focusRing.isValid() ? button->currentLook().focusRing
+                                                                            : kivFocusRingColour(&control);
     bool top = false, bottom = false, left = false, right = false;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

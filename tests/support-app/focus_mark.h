@@ -25,6 +25,7 @@ FocusMarkReading readFocusMark(QWidget& control, double scale);
 // desktop runs at (1, 1.5 and 2), else what it lacks at the first scale that fails.
 QString focusMarkFault(QWidget& control);
 
-// Empty when the mark is the design's own, its gold ring (not a wash or a stock frame), at each of
-// those scales, else what it lacks.
+// Empty when the mark is the design's own, its gold ring (not a wash or a stock frame; on a gold
+// button of the design, the ring in the colour its look names), at each of those scales, else what
+// it lacks.
 QString designFocusRingFault(QWidget& control);

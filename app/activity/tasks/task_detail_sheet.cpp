@@ -225,7 +225,7 @@ void TaskDetailSheet::sync() {
 }
 
 TaskDetailOverlay::TaskDetailOverlay(TaskActions& actions, QWidget* parent)
-    : QWidget(parent), actions_(actions), card_(new TaskSheetCard(this)) {
+    : KivSheetLayer(parent), actions_(actions), card_(new TaskSheetCard(this)) {
     setObjectName(QStringLiteral("taskDetailOverlay"));
     connect(&actions, &TaskActions::changed, this, &TaskDetailOverlay::render);
     render();
@@ -244,6 +244,7 @@ void TaskDetailOverlay::render() {
         auto* made = new TaskDetailSheet(*task, actions_, card_);
         kivSwapBlock(static_cast<QBoxLayout*>(card_->layout()), sheet_, made);
         sheet_ = made;
+        setSafeFocus(made->closeButton());
     } else {
         sheet_->sync();
     }
@@ -254,6 +255,8 @@ void TaskDetailOverlay::render() {
     show();
     raise();
 }
+
+void TaskDetailOverlay::cancelFromKeyboard() { actions_.closeTaskDetail(); }
 
 bool TaskDetailOverlay::event(QEvent* event) {
     const bool handled = QWidget::event(event);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "controller/core/model_follower.h"
+#include "design/kiv_sheet_layer.h"
 #include "models/tasks/task_row.h"
 
 class KivButton;
@@ -66,10 +67,13 @@ private:
     QList<KivButton*> stages_;
 };
 
-class TaskDetailOverlay : public QWidget {
+class TaskDetailOverlay : public KivSheetLayer {
     Q_OBJECT
 public:
     explicit TaskDetailOverlay(TaskActions& actions, QWidget* parent = nullptr);
+
+    // Escape closes the sheet as "Close" does.
+    void cancelFromKeyboard() override;
 
     // The sheet shown; null while none is open.
     TaskDetailSheet* sheet() const { return sheet_; }

@@ -8,6 +8,7 @@ PanelDialogPresenter::PanelDialogPresenter(ControllerModel& model, ControlPanelS
     : QObject(surface), model_(model), dialogs_(model, state), surface_(surface) {
     for (const PanelDialog dialog : PanelDialogs::confirmations()) {
         KivConfirm* confirm = KivConfirm::on(layers.value(dialog));
+        if (dialog == PanelDialog::errorAlert) confirm->setSheetKind(KivSheetLayer::Kind::alert);
         confirmations_.insert(dialog, confirm);
         connect(confirm, &KivConfirm::presentedChanged, this, [this, dialog](bool presented) {
             if (!presented) {

@@ -96,7 +96,12 @@ void UpdateRow::refresh() {
                                                         model_.appUpdates().updateCheckInFlight.get(),
                                                         model_.core().busy());
     version_->setText(content.versionText);
-    checking_->setVisible(content.checking);
-    check_->setVisible(!content.checking);
+    // The focus waits on "Checking…" while the check runs and goes back to the button once it is
+    // there again; hidden with the focus, the button would hand it to the panel's first stop.
+    QWidget* shown = content.checking ? static_cast<QWidget*>(checking_) : check_;
+    QWidget* gone = content.checking ? static_cast<QWidget*>(check_) : checking_;
+    shown->setVisible(true);
+    if (gone->hasFocus()) shown->setFocus(Qt::OtherFocusReason);
+    gone->setVisible(false);
     check_->setEnabled(content.checkEnabled);
 }

@@ -6,7 +6,7 @@
 # reads it. The panel, the pet's panel and every Activity section are walked: every window opens
 # named with the focus on a control in it; a row is named by what it shows; a row or control a user
 # can act on is focusable and offers its action; a list holds list items; a row's buttons say whose
-# they are.
+# they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel.
 #
 # usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER  (the build's bin, tests/fixtures)
 import json
@@ -308,6 +308,21 @@ class AccessibilityTreeTest(unittest.TestCase):
         panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
         self.assert_opens_named_with_the_focus_on_a_control(panel, "Kiv Control")
         self.assertEqual(self.faults(panel), [])
+
+    def test_1b_a_panel_sheet_is_a_dialog_named_by_its_title_with_the_focus_in_it(self):
+        panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
+        self.press(self.wait_for(lambda: self.find(panel, self.atspi.ROLE_PUSH_BUTTON,
+                                                   "Archive live messages and start numbering at #1"),
+                                 "the header's archive button"))
+        sheet = self.wait_for(lambda: self.find(panel, self.atspi.ROLE_DIALOG, "Reset live message count?"),
+                              "the reset sheet as a dialog")
+        self.assertIn("The next message is #1.", sheet.description)
+        focused = self.wait_for(lambda: self.focused_in(panel), "a focused control in the panel")
+        self.assertEqual(self.describe(focused), "push button 'Cancel'")
+        self.assertTrue(self.inside(focused, self.atspi.ROLE_DIALOG), "the focus stands in the dialog")
+        self.press(focused)
+        self.wait_for(lambda: not self.find(panel, self.atspi.ROLE_DIALOG, "Reset live message count?"),
+                      "the sheet closed by its Cancel")
 
     def test_2_the_pets_panel(self):
         pet = self.wait_for(lambda: self.window_named("Session pet"), "pet's panel window named Session pet")

@@ -2,6 +2,7 @@
 // domain and loads the list; while a list command runs Capture and every row's buttons are off
 // and a row's text still opens its sheet; the scrim holds a busy sheet open; one schedule
 // popover shows at a time and closing it forgets it.
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QToolButton>
@@ -33,6 +34,7 @@
 #include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
 #include "support-app/event_loop.h"
+#include "support-app/window_activation.h"
 #include "support-app/locale_clock_text.h"
 
 namespace {
@@ -457,4 +459,45 @@ TEST_F(TasksViewsTest, oneSchedulePopoverShowsAtATimeAndClosingItForgetsIt) {
     processPendingEvents();
     EXPECT_FALSE(window_->windowState().tasks.schedulePopoverID.has_value());
     EXPECT_EQ(body->popover(), nullptr);
+}
+
+// The sheet holds the window's keyboard: it opens on Close, Tab types into the task's text and
+// Ctrl+Tab leaves it for the next control of the sheet, no Tab leaves the sheet, and Escape closes
+// it as Close does and gives the focus back to the row that opened it.
+TEST_F(TasksViewsTest, theSheetHoldsTheKeyboardAndItsTextTakesTabUntilCtrlTab) {
+    TasksListBody* body = shownWith({tasksViewRow("t1", "Shipped")});
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(activateForTest(*window_));
+    QWidget* row = body->rows().first();
+    row->setFocus(Qt::TabFocusReason);
+    feature_->actions()->openTaskDetail(body->rows().first()->task());
+    processPendingEvents();
+    TaskDetailOverlay* layer = overlay();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->sheet(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), layer->sheet()->closeButton());
+
+    QPlainTextEdit* editor = layer->sheet()->editor();
+    editor->setFocus(Qt::TabFocusReason);
+    const qsizetype tabsBefore = editor->toPlainText().count('\t');
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->toPlainText().count('\t'), tabsBefore + 1) << "Tab typed into the text";
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(QApplication::focusWidget(), editor);
+    // Round the sheet's controls and back to the text, never out of the sheet.
+    bool backAtTheText = false;
+    for (int step = 0; step < 30 && !backAtTheText; ++step) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && layer->isAncestorOf(focused)) << "Tab " << step << " left the sheet";
+        backAtTheText = focused == editor;
+        if (!backAtTheText) QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(backAtTheText);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    processPendingEvents();
+    EXPECT_FALSE(feature_->actions()->taskDetail().has_value());
+    EXPECT_FALSE(layer->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), row);
 }

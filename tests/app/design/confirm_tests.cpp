@@ -3,6 +3,7 @@
 #include "design/kiv_confirm.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -116,9 +117,11 @@ TEST_F(KivConfirmDialogTest, EscapeRunsTheFirstCancelAction)
     EXPECT_EQ(ran_.size(), 1);
 }
 
-TEST_F(KivConfirmDialogTest, WithoutACancelActionEscapeDoesNothing)
+TEST_F(KivConfirmDialogTest, WithoutACancelActionEscapeDoesNothingAndTheFocusOpensOnWhatDestroysNothing)
 {
-    KivConfirm *confirm = present({KivConfirmAction::normal(QStringLiteral("Keep"), record(QStringLiteral("keep")))});
+    KivConfirm *confirm = present({KivConfirmAction::destructive(QStringLiteral("Delete"), record(QStringLiteral("delete"))),
+                                   KivConfirmAction::normal(QStringLiteral("Keep"), record(QStringLiteral("keep")))});
+    EXPECT_EQ(confirm->safeFocus(), confirm->buttons().at(1));
     QTest::keyClick(view_.get(), Qt::Key_Escape);
     EXPECT_TRUE(ran_.isEmpty());
     EXPECT_TRUE(confirm->isPresented());
@@ -187,7 +190,7 @@ TEST_F(KivConfirmDialogTest, ButtonsThatDoNotFitInARowStackWholeInTheirOrder)
         bool stacked;
     };
     const QList<Case> cases = {
-        {390, {KivConfirmAction::normal(QStringLiteral("Balanced (Recommended)"), [] {}),
+        {260, {KivConfirmAction::normal(QStringLiteral("Balanced (Recommended)"), [] {}),
                KivConfirmAction::normal(QStringLiteral("Max"), [] {}), KivConfirmAction::cancel()}, true},
         {1000, {KivConfirmAction::normal(QStringLiteral("Keep"), [] {}), KivConfirmAction::cancel()}, false},
         {390, {KivConfirmAction::destructive(QStringLiteral("Reset count"), [] {}), KivConfirmAction::cancel()}, false},
@@ -237,6 +240,31 @@ TEST_F(KivConfirmDialogTest, AnActionMayAskForTheNextConfirmationFromInsideItsRu
     EXPECT_EQ(confirm->title(), QStringLiteral("Also delete the recordings?"));
     ASSERT_EQ(confirm->buttons().size(), 1);
     EXPECT_EQ(confirm->buttons().first()->text(), QStringLiteral("Keep them"));
+}
+
+// Two dialogs open at once, one over a part of the view and one over all of it: the one drawn on
+// top takes the keys, whichever opened first, and the other takes them once it has closed.
+TEST_F(KivConfirmDialogTest, OfTwoOpenDialogsTheOneDrawnOnTopAnswersTheKeys)
+{
+    auto *part = new QWidget(view_.get());
+    part->setGeometry(view_->rect());
+    part->show();
+    for (const bool partFirst : {true, false}) {
+        SCOPED_TRACE(partFirst ? "the part's first" : "the whole view's first");
+        ran_.clear();
+        KivConfirm *under = kivConfirm(part, QStringLiteral("Keep the draft?"), QString(),
+                                       {KivConfirmAction::cancel(QStringLiteral("Cancel"), record(QStringLiteral("under")))});
+        KivConfirm *over = kivConfirm(view_.get(), QStringLiteral("Reinstall the server?"), QString(),
+                                      {KivConfirmAction::cancel(QStringLiteral("Cancel"), record(QStringLiteral("over")))});
+        (partFirst ? under : over)->setPresented(true);
+        (partFirst ? over : under)->setPresented(true);
+        EXPECT_EQ(KivSheetLayer::holding(view_.get()), over);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), under->cancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(ran_, (QStringList{QStringLiteral("over"), QStringLiteral("under")}));
+        EXPECT_EQ(KivSheetLayer::holding(view_.get()), nullptr);
+    }
 }
 
 } // namespace

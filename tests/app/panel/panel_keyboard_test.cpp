@@ -1,10 +1,17 @@
 // The panel by keyboard alone: its row buttons and Activity chips show a focus mark at every
-// scale, Return presses them as Space does, and Tab walks the column in reading order.
+// scale, Return presses them as Space does, and Tab walks the column in reading order; every
+// button of the panel presses on Return and keypad Enter and draws the design's ring, as its
+// sliders do, and a button a press leaves on screen keeps the focus.
 #include <QApplication>
+#include <QPointer>
+#include <QSet>
+#include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "design/kiv_sheet_layer.h"
 #include "panel/activity_launcher.h"
+#include "panel/updates/update_row_content.h"
 #include "panel_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/focus_mark.h"
@@ -13,7 +20,30 @@
 
 namespace {
 
-class PanelKeyboardTest : public PanelFixture {};
+class PanelKeyboardTest : public PanelFixture {
+protected:
+    // Ends every command a press started (and the refresh after it), and closes a sheet it
+    // opened, so that the next button stands as the panel shows it.
+    void settle() {
+        for (int round = 0; round < 8; ++round) {
+            processEventsUntil([this] {
+                for (qsizetype call = 0; call < helper.callCount(); ++call)
+                    if (!helper.isFinished(call)) helper.complete(call, ScriptedHelperRunner::success());
+                return !model().core().busy();
+            });
+            KivSheetLayer* sheet = KivSheetLayer::holding(panel().window());
+            if (!sheet) return;
+            sheet->cancelFromKeyboard();
+        }
+    }
+    // The buttons the keyboard can reach in the panel as it stands now.
+    QList<QAbstractButton*> reachableButtons() {
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* button : panel().findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus)) buttons << button;
+        return buttons;
+    }
+};
 
 TEST_F(PanelKeyboardTest, theLaunchersRowAndChipsShowTheirFocusAtEveryScaleAndOpenOnReturn) {
     QList<std::optional<ActivitySection>> opened;
@@ -58,6 +88,83 @@ TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {
     QList<QWidget*> expected{stops.first()};
     for (qsizetype index = stops.size() - 1; index >= 0; --index) expected << stops.at(index);
     EXPECT_EQ(back, expected) << described.join('\n').toStdString();
+}
+
+TEST_F(PanelKeyboardTest, everyButtonOfThePanelPressesOnReturnAndEnterAndDrawsTheDesignsRing) {
+    publishStatus({{"morningBriefSupported", JSONValue(true)}, {"tasksGate", JSONValue("")}});
+    model().core().doctorChecks.set({DoctorCheck("Server", "ok", "Running")});
+    state().petSettingsExpanded.set(true);
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    // A press may show more buttons (a disclosure opens): the walk goes on until none is new.
+    QSet<QAbstractButton*> walked;
+    int pressedBoth = 0;
+    for (int round = 0; round < 6; ++round) {
+        QList<QPointer<QAbstractButton>> fresh;
+        for (QAbstractButton* button : reachableButtons())
+            if (!walked.contains(button)) fresh << button;
+        if (fresh.isEmpty()) break;
+        for (const QPointer<QAbstractButton>& button : fresh) {
+            if (!button || !button->isVisible() || !button->isEnabled()) continue;
+            walked << button;
+            const QString described = button->metaObject()->className() + QStringLiteral(" \"") +
+                                      (button->text().isEmpty() ? button->toolTip() : button->text()) + '"';
+            SCOPED_TRACE(described.toStdString());
+            EXPECT_EQ(designFocusRingFault(*button), QString());
+            int presses = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(button, &QAbstractButton::clicked, [&presses] { ++presses; });
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            EXPECT_EQ(presses, 1) << "Return";
+            settle();
+            if (button && button->isVisible() && button->isEnabled()) {
+                button->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+                EXPECT_EQ(presses, 2) << "keypad Enter";
+                pressedBoth += presses == 2;
+                settle();
+            }
+            QObject::disconnect(counting);
+        }
+    }
+    // The header's two icons, the update row, the launcher, the status card, the controls, the
+    // settings cards, the pet's settings and the footer.
+    EXPECT_GE(walked.size(), 20);
+    EXPECT_GE(pressedBoth, 15);
+}
+
+TEST_F(PanelKeyboardTest, thePetSettingsSlidersDrawTheDesignsRing) {
+    state().petSettingsExpanded.set(true);
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    QList<QSlider*> sliders;
+    for (QSlider* slider : panel().findChildren<QSlider*>())
+        if (slider->isVisible()) sliders << slider;
+    ASSERT_EQ(sliders.size(), 2) << "character size and speed";
+    for (QSlider* slider : sliders) EXPECT_EQ(designFocusRingFault(*slider), QString()) << slider->accessibleName().toStdString();
+}
+
+TEST_F(PanelKeyboardTest, afterReturnOnCheckForUpdatesTheFocusIsOnItAgainOnceTheCheckEnds) {
+    ASSERT_TRUE(activateForTest(panel()));
+    QAbstractButton* check = nullptr;
+    for (QAbstractButton* button : panel().findChildren<QAbstractButton*>())
+        if (button->text() == VersionRowContent::checkTitle) check = button;
+    ASSERT_NE(check, nullptr);
+    check->setFocus(Qt::TabFocusReason);
+    const qsizetype callsBefore = helper.callCount();
+    QTest::keyClick(check, Qt::Key_Return);
+    const qsizetype checkCall = latestCall(QStringLiteral("check-app-update"));
+    ASSERT_GE(checkCall, callsBefore);
+    // While "Checking…" stands in its place the focus waits in the row, not at the panel's top.
+    processPendingEvents();
+    QWidget* waiting = QApplication::focusWidget();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(check->parentWidget()->isAncestorOf(waiting)) << waiting->metaObject()->className();
+    helper.complete(checkCall, ScriptedHelperRunner::success());
+    ASSERT_TRUE(processEventsUntil([check] { return check->isVisible(); }));
+    EXPECT_EQ(QApplication::focusWidget(), check);
+    EXPECT_TRUE(check->hasFocus());
 }
 
 }  // namespace

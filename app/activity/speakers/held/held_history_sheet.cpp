@@ -107,6 +107,7 @@ void HeldNamingHistorySheet::rebuild() {
         if (onClose_) onClose_();
     });
     close->setObjectName(QStringLiteral("heldHistoryClose"));
+    KivSheetLayer::markSafeFocus(close);
     bar->addWidget(close);
     bar->addStretch(1);
     if (held.addVoiceBusy.get()) bar->addWidget(heldSpinner(content_), 0, Qt::AlignVCenter);

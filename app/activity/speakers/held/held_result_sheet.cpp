@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "activity/speakers/held/held_meeting_detail.h"
@@ -120,8 +119,8 @@ void HeldNamingResultSheet::rebuild() {
     };
     if (!receipt) {
         column->addWidget(new QLabel(QStringLiteral("No naming receipt is selected."), content_));
-        auto* plain = new QPushButton(QStringLiteral("Close"), content_);
-        connect(plain, &QPushButton::clicked, this, close);
+        KivButton* plain = heldButton(QStringLiteral("Close"), KivTextButtonStyle{}, content_, close);
+        KivSheetLayer::markSafeFocus(plain);
         column->addWidget(plain, 0, Qt::AlignLeft);
         column->addStretch(1);
         close_ = nullptr;
@@ -132,6 +131,7 @@ void HeldNamingResultSheet::rebuild() {
     auto* bar = new QHBoxLayout;
     close_ = heldButton(QStringLiteral("Close"), KivTextButtonStyle{}, content_, close);
     close_->setObjectName(QStringLiteral("heldResultClose"));
+    KivSheetLayer::markSafeFocus(close_);
     bar->addWidget(close_);
     bar->addStretch(1);
     if (held_voice::undoOffered(receipt->kind, receipt->undoHandle.has_value(), receipt->partial())) {

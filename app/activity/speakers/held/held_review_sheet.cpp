@@ -12,6 +12,7 @@
 #include "controller/core/model_follower.h"
 #include "controller/voices/voice_state.h"
 #include "design/kiv_field.h"
+#include "design/kiv_sheet_layer.h"
 #include "design/kiv_type.h"
 
 using namespace held_naming;
@@ -93,6 +94,7 @@ void HeldNamingReviewSheet::build() {
         column->addWidget(placeholder_);
         close_ = heldButton(QStringLiteral("Close"), KivTextButtonStyle{}, content_,
                             [model] { model->heldVoices().cancelHeldNamingPreview(); });
+        KivSheetLayer::markSafeFocus(close_);
         column->addWidget(close_, 0, Qt::AlignLeft);
         column->addStretch(1);
         return;
@@ -172,6 +174,7 @@ void HeldNamingReviewSheet::build() {
     KivButton* cancel = heldButton(QStringLiteral("Cancel"), KivTextButtonStyle{}, content_,
                                    [model] { model->heldVoices().cancelHeldNamingPreview(); });
     cancel->setObjectName(QStringLiteral("heldReviewCancel"));
+    KivSheetLayer::markSafeFocus(cancel);
     actions->addWidget(cancel);
     actions->addStretch(1);
     spinner_ = heldSpinner(content_);

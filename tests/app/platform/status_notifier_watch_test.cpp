@@ -186,9 +186,10 @@ TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {
     ASSERT_TRUE(processEventsUntil([&] { return watch->hostRegistered(); }));
 
     bus_->stop();
+    // The connection is closed on Qt's bus thread, which then tells the watch of its lost names
+    // through the event loop: a loaded machine may run the loop between the two.
     ASSERT_TRUE(processEventsUntil([&] { return !application_.isConnected(); }));
-    processPendingEvents();
-    EXPECT_FALSE(watch->hostRegistered()) << "no bus, no host";
+    EXPECT_TRUE(processEventsUntil([&] { return !watch->hostRegistered(); })) << "no bus, no host";
     watch.reset();
 
     QElapsedTimer clock;

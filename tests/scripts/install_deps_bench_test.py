@@ -75,16 +75,15 @@ class InstallDepsBench(unittest.TestCase):
 
     def test_installs_the_missing_programs_the_release_packages(self):
         install = "install -y -qq --no-install-recommends"
+        tools = ["hyperfine", "cmark", "curl"]
         cases = [
-            ("both missing and packaged", ["bench"], ["hyperfine", "cmark"], ["hyperfine", "cmark"],
-             ["update -qq", f"{install} hyperfine cmark"], ""),
-            ("one missing", ["bench"], ["cmark"], ["hyperfine", "cmark"], ["update -qq", f"{install} cmark"], ""),
-            ("one the release does not package", ["bench"], ["hyperfine", "cmark"], ["hyperfine"],
-             ["update -qq", f"{install} hyperfine"], "install-deps: this release has no package cmark"),
-            ("neither packaged", ["bench"], ["hyperfine", "cmark"], [], ["update -qq"],
-             "install-deps: this release has no package hyperfine"),
-            ("none missing", ["bench"], [], ["hyperfine", "cmark"], [], ""),
-            ("without bench", [], ["hyperfine", "cmark"], ["hyperfine", "cmark"], [], ""),
+            ("all missing and packaged", ["bench"], tools, tools, ["update -qq", f"{install} hyperfine cmark curl"], ""),
+            ("one missing", ["bench"], ["cmark"], tools, ["update -qq", f"{install} cmark"], ""),
+            ("one the release does not package", ["bench"], tools, ["hyperfine", "curl"],
+             ["update -qq", f"{install} hyperfine curl"], "install-deps: this release has no package cmark"),
+            ("none packaged", ["bench"], tools, [], ["update -qq"], "install-deps: this release has no package hyperfine"),
+            ("none missing", ["bench"], [], tools, [], ""),
+            ("without bench", [], tools, tools, [], ""),
         ]
         for name, argument, missing, packaged, calls, said in cases:
             with self.subTest(name):

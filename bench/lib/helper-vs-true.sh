@@ -61,9 +61,11 @@ bench_print_medians() {
 # bench_curl_peer COMMAND: runs COMMAND once against the fake server and writes "$home/peer.curl",
 # a curl configuration that asks the same routes, in the same order, with the same methods,
 # headers and bodies, in one curl process (which keeps the connection alive between them, as curl
-# does for several addresses). The peer a user would reach for instead of the helper.
+# does for several addresses). The peer a user would reach for instead of the helper; without curl
+# installed the bench stops at once and says which package brings it.
 bench_curl_peer() {
     local before
+    bench_tool curl >/dev/null
     before=$(bench_fake_requests | node -e 'console.log(JSON.parse(require("fs").readFileSync(0, "utf8")).length)')
     "$@" >/dev/null || true
     bench_fake_requests | node -e '

@@ -214,7 +214,10 @@ bool mayHoldAnySecret(std::string_view text) {
                        [&](const SecretPattern& pattern) { return mayHoldSecret(text, pattern); });
 }
 
-// The text is converted for the engine once, and only when it holds a pattern's shape.
+// The text is converted for the engine once, and only when it holds a pattern's shape. Each
+// pattern's stretches come in order, so they are merged into those before them rather than all
+// sorted at the end: a text dense with credentials would pay a sort's unforeseeable comparisons for
+// every match.
 std::vector<SecretStretch> secretStretches(std::string_view text) {
     std::vector<SecretStretch> stretches;
     try {
@@ -222,12 +225,13 @@ std::vector<SecretStretch> secretStretches(std::string_view text) {
         for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
             if (!mayHoldSecret(text, kSecretPatterns[index])) continue;
             if (!subject) subject.emplace(text);
+            const auto earlier = static_cast<std::ptrdiff_t>(stretches.size());
             addMatchStretches(*subject, index, stretches);
+            std::inplace_merge(stretches.begin(), stretches.begin() + earlier, stretches.end());
         }
     } catch (const HelperError&) {
         return {{0, text.size()}};
     }
-    std::sort(stretches.begin(), stretches.end());
     return stretches;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What scripts/other-debian runs in its clone inside the other release's system: the README's
-`make test` and then `make build-run`, each followed by a "ci step:" line of its CPU and wall time,
-and a failing command ends the step with its status before the next one runs. A make on PATH
+`make test`, then `make build-run`, then `make bench-smoke`, each followed by a "ci step:" line of its
+CPU and wall time, and a failing command ends the step with its status before the next one runs. A make on PATH
 stands in for the real one and notes each target it is asked for."""
 
 import os
@@ -41,9 +41,10 @@ class OtherDebianCommands(unittest.TestCase):
 
     def test_each_command_runs_in_turn_until_one_fails(self):
         cases = [
-            ("both pass", "", 0, ["test", "build-run"]),
+            ("all pass", "", 0, ["test", "build-run", "bench-smoke"]),
             ("make test fails", "test", 1, ["test"]),
             ("make build-run fails", "build-run", 1, ["test", "build-run"]),
+            ("make bench-smoke fails", "bench-smoke", 1, ["test", "build-run", "bench-smoke"]),
         ]
         for name, fail_target, status, made in cases:
             with self.subTest(name):

@@ -127,12 +127,33 @@ TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
 
 class LogBoundTest : public LaunchdTest {};
 
+// Whether a run's lines left the log and the one kept as the bound's rule allows: as the case says
+// (the lines appended together), or, where the relay read them apart and the log had passed its
+// bound by then, moved aside between two of them. Either way no line is lost or split, and the log
+// was moved aside only once past its bound and before it grew by more than the run wrote.
+::testing::AssertionResult appendedByTheRule(const BoundedLogCase& row, const std::string& appended,
+                                             const fs::path& logPath) {
+    const std::string log = readText(logPath);
+    if (log == row.after && keepsWhatTheRowKeeps(row, logPath)) return ::testing::AssertionSuccess();
+    const std::string kept = row.keptIsAFolder ? std::string() : readText(rotatedLogPath(logPath));
+    const bool movedBetweenTheRunsLines = !row.keptIsAFolder && kept + log == row.after && kept.ends_with('\n') &&
+                                          !log.empty() &&
+                                          kept.size() > logRotationBytes &&
+                                          kept.size() <= logRotationBytes + appended.size();
+    if (movedBetweenTheRunsLines) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << row.name << ": " << log.size() << " bytes in the log (" << row.after.size()
+                                         << " expected), " << kept.size() << " bytes kept (" << row.keptAfter.size()
+                                         << " expected)";
+}
+
 // A run's output is appended to a bounded log as every append is (boundedLogCases), to a new log
 // of the old one's mode when it was moved aside. Standard output and error to one file keep the
-// order the job wrote them in.
+// order the job wrote them in. The job writes its two lines apart, so the relay may read them apart
+// and move a log the first took past its bound aside between them.
 TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
     const fs::path log = home() / "control.log";
-    for (const BoundedLogCase& row : boundedLogCases("out\nerr\n")) {
+    const std::string appended = "out\nerr\n";
+    for (const BoundedLogCase& row : boundedLogCases(appended)) {
         layOutBoundedLog(row, log);
         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
         const std::string label = "com.example.check";
@@ -142,8 +163,7 @@ TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
                                                     log.string() + "</string>");
         ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0) << row.name;
         EXPECT_TRUE(eventually([&] { return readText(log).ends_with("err\n"); })) << row.name;
-        EXPECT_TRUE(readText(log) == row.after) << row.name << ": " << readText(log).size() << " bytes";
-        EXPECT_TRUE(keepsWhatTheRowKeeps(row, log)) << row.name << ": " << kept(log).size() << " bytes kept";
+        EXPECT_TRUE(appendedByTheRule(row, appended, log));
         EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write) << row.name;
         ASSERT_EQ(launchd({"bootout", target(label)}).exitStatus, 0) << row.name;
     }

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""scripts/install-deps bench against stand-ins of dpkg-query, apt-cache and apt-get on PATH: the
+benches' programs that are missing are installed where the release packages them, and only those
+said to be left out where it does not. The stand-in apt-cache writes its answer a line at a time,
+as the real one does, and after the candidate's line a version table longer than a pipe holds, so
+that a reader that stops at the candidate's line leaves it writing into a closed pipe."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+INSTALL_DEPS = os.path.join(SOURCE_ROOT, "scripts", "install-deps")
+
+# Every package is installed but those named in MISSING.
+STAND_IN_DPKG_QUERY = """#!/bin/sh
+for package; do :; done
+case " $MISSING " in
+  *" $package "*) echo "dpkg-query: no packages found matching $package" >&2; exit 1 ;;
+esac
+printf 'install ok installed'
+"""
+
+# `apt-cache policy PACKAGE`: a candidate for those named in PACKAGED, none for the others; each
+# line a write of its own (echo is the shell's own), and the version table some 400 KiB.
+STAND_IN_APT_CACHE = """#!/bin/bash
+[ "$1" = policy ] || exit 100
+package=$2
+case " $PACKAGED " in
+  *" $package "*) candidate=1.0-1 ;;
+  *) candidate='(none)' ;;
+esac
+echo "$package:"
+echo "  Installed: (none)"
+echo "  Candidate: $candidate"
+echo "  Version table:"
+[ "$candidate" = '(none)' ] && exit 0
+for ((line = 0; line < 5000; line++)); do
+  echo "     1.0-$line 500"
+  echo "        500 http://mirror.invalid/debian bookworm/main amd64 Packages"
+done
+"""
+
+# Notes each call's arguments in the file named by APT_GET_CALLS.
+STAND_IN_APT_GET = '#!/bin/sh\necho "$*" >>"$APT_GET_CALLS"\n'
+
+# For a run that is not root's.
+STAND_IN_SUDO = '#!/bin/sh\nexec "$@"\n'
+
+
+class InstallDepsBench(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory(prefix="kiv-install-deps-")
+        self.addCleanup(self.work.cleanup)
+        self.bin_folder = os.path.join(self.work.name, "bin")
+        os.mkdir(self.bin_folder)
+        for name, text in [("dpkg-query", STAND_IN_DPKG_QUERY), ("apt-cache", STAND_IN_APT_CACHE),
+                           ("apt-get", STAND_IN_APT_GET), ("sudo", STAND_IN_SUDO)]:
+            path = os.path.join(self.bin_folder, name)
+            with open(path, "w") as script:
+                script.write(text)
+            os.chmod(path, 0o755)
+        self.calls = os.path.join(self.work.name, "apt-get-calls")
+
+    def install(self, argument, missing, packaged):
+        if os.path.exists(self.calls):
+            os.remove(self.calls)
+        environment = dict(os.environ, PATH=self.bin_folder + os.pathsep + os.environ["PATH"],
+                           MISSING=" ".join(missing), PACKAGED=" ".join(packaged), APT_GET_CALLS=self.calls)
+        done = subprocess.run(["bash", INSTALL_DEPS, *argument], env=environment, capture_output=True, text=True,
+                              timeout=60)
+        calls = open(self.calls).read().splitlines() if os.path.exists(self.calls) else []
+        return done, calls
+
+    def test_installs_the_missing_programs_the_release_packages(self):
+        install = "install -y -qq --no-install-recommends"
+        tools = ["hyperfine", "cmark", "curl"]
+        cases = [
+            ("all missing and packaged", ["bench"], tools, tools, ["update -qq", f"{install} hyperfine cmark curl"], ""),
+            ("one missing", ["bench"], ["cmark"], tools, ["update -qq", f"{install} cmark"], ""),
+            ("one the release does not package", ["bench"], tools, ["hyperfine", "curl"],
+             ["update -qq", f"{install} hyperfine curl"], "install-deps: this release has no package cmark"),
+            ("none packaged", ["bench"], tools, [], ["update -qq"], "install-deps: this release has no package hyperfine"),
+            ("none missing", ["bench"], [], tools, [], ""),
+            ("without bench", [], tools, tools, [], ""),
+        ]
+        for name, argument, missing, packaged, calls, said in cases:
+            with self.subTest(name):
+                done, made = self.install(argument, missing, packaged)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(made, calls, done.stderr)
+                if said:
+                    self.assertIn(said, done.stderr)
+                else:
+                    self.assertNotIn("has no package", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

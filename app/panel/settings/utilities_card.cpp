@@ -127,7 +127,7 @@ QWidget* UtilitiesCard::transcriptionRow(const Inputs& inputs) {
         });
         items.append(segment);
     }
-    KivButton* apply = utilities_card::applyButton(inputs.features.transcriptionApplyEnabled);
+    KivButton* apply = utilities_card::applyButton(QStringLiteral("Transcription"), inputs.features.transcriptionApplyEnabled);
     connect(apply, &QAbstractButton::clicked, this, [this] {
         model_.serverSettings().setTranscriptionTier(panelState_.drafts->selectedTranscriptionTier);
     });
@@ -141,7 +141,7 @@ QWidget* UtilitiesCard::switchRow(const utilities_rows::SwitchRow& row, bool wit
     const auto draft = row.draft;
     connect(toggle, &QCheckBox::toggled, this,
             [this, draft](bool on) { editDrafts([draft, on](SettingsDrafts& drafts) { drafts.*draft = on; }); });
-    KivButton* apply = utilities_card::applyButton(row.applyEnabled);
+    KivButton* apply = utilities_card::applyButton(row.title, row.applyEnabled);
     const auto command = row.apply;
     connect(apply, &QAbstractButton::clicked, this,
             [this, draft, command] { (model_.serverSettings().*command)(panelState_.drafts.get().*draft); });
@@ -169,7 +169,7 @@ QWidget* UtilitiesCard::localModelRow(const utilities_rows::LocalModelRow& row) 
         const QString value = picker->itemData(index).toString();
         editDrafts([&value](SettingsDrafts& drafts) { drafts.selectedOllamaModel = value; });
     });
-    KivButton* apply = utilities_card::applyButton(row.applyEnabled);
+    KivButton* apply = utilities_card::applyButton(QStringLiteral("Local model"), row.applyEnabled);
     connect(apply, &QAbstractButton::clicked, this, [this] {
         const QString tag = panelState_.drafts->selectedOllamaModel;
         model_.serverSettings().setOllamaModel(tag.isEmpty() ? std::nullopt : std::optional<QString>(tag));

@@ -1,6 +1,8 @@
 // The accessible interfaces of marked lists and rows, and the factory that gives them.
 #include "design/kiv_accessible_rows.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMetaObject>
@@ -23,6 +25,12 @@ QString bounded(const QString& text, qsizetype limit) {
     return simplified.size() <= limit ? simplified : simplified.left(limit - 1) + QChar(0x2026);
 }
 
+// A text with no letter or digit ("—" where a time is unknown) stands for a missing value: read
+// out, it would be a bare "dash" between the row's words.
+bool saysSomething(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar character) { return character.isLetterOrNumber(); });
+}
+
 // The texts the row shows, depth first: labels' names, and none of its own controls' names (a
 // button inside a row says what it does, not what the row is).
 void collectShownTexts(QAccessibleInterface* node, int depth, QStringList& texts) {
@@ -32,7 +40,7 @@ void collectShownTexts(QAccessibleInterface* node, int depth, QStringList& texts
         if (!child || child->state().invisible) continue;
         if (child->role() == QAccessible::StaticText) {
             const QString text = bounded(child->text(QAccessible::Name), shownTextLimit);
-            if (!text.isEmpty()) texts << text;
+            if (saysSomething(text)) texts << text;
         } else if (child->role() != QAccessible::Button && child->role() != QAccessible::CheckBox) {
             collectShownTexts(child, depth + 1, texts);
         }

@@ -15,6 +15,9 @@ namespace {
 constexpr char roleProperty[] = "kivAccessibleRole";
 constexpr char listRole[] = "list";
 constexpr char rowRole[] = "row";
+constexpr char tabListRole[] = "tabList";
+constexpr char tabRole[] = "tab";
+constexpr char selectedProperty[] = "kivTabSelected";
 // A row's name is read out whole at every focus: its texts are bounded, as what the row shows is.
 constexpr qsizetype shownTextLimit = 240;
 constexpr qsizetype rowNameLimit = 600;
@@ -52,22 +55,10 @@ public:
     explicit KivAccessibleList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
 };
 
-class KivAccessibleRow final : public QAccessibleWidget {
+// A widget pressed through its `click()` slot: by Space, Return and the "Press" action.
+class KivAccessiblePressable : public QAccessibleWidget {
 public:
-    explicit KivAccessibleRow(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ListItem) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
-        QStringList texts;
-        collectShownTexts(const_cast<KivAccessibleRow*>(this), 0, texts);
-        return bounded(texts.join(QStringLiteral(", ")), rowNameLimit);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = false;
-        return state;
-    }
+    using QAccessibleWidget::QAccessibleWidget;
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
@@ -89,12 +80,44 @@ public:
     }
 };
 
+class KivAccessibleRow final : public KivAccessiblePressable {
+public:
+    explicit KivAccessibleRow(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::ListItem) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        QStringList texts;
+        collectShownTexts(const_cast<KivAccessibleRow*>(this), 0, texts);
+        return bounded(texts.join(QStringLiteral(", ")), rowNameLimit);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = false;
+        return state;
+    }
+};
+
+class KivAccessibleTab final : public KivAccessiblePressable {
+public:
+    explicit KivAccessibleTab(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = widget()->property(selectedProperty).toBool();
+        return state;
+    }
+};
+
 QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     const QByteArray role = object->property(roleProperty).toByteArray();
     auto* widget = static_cast<QWidget*>(object);
     if (role == listRole) return new KivAccessibleList(widget);
     if (role == rowRole) return new KivAccessibleRow(widget);
+    if (role == tabListRole) return new QAccessibleWidget(widget, QAccessible::PageTabList);
+    if (role == tabRole) return new KivAccessibleTab(widget);
     return nullptr;
 }
 
@@ -105,3 +128,16 @@ void installKivAccessibleRows() { QAccessible::installFactory(kivAccessibleRowsF
 void kivMarkAccessibleList(QWidget* list) { list->setProperty(roleProperty, QByteArray(listRole)); }
 
 void kivMarkAccessibleRow(QWidget* row) { row->setProperty(roleProperty, QByteArray(rowRole)); }
+
+void kivMarkAccessibleTabList(QWidget* tabs) { tabs->setProperty(roleProperty, QByteArray(tabListRole)); }
+
+void kivMarkAccessibleTab(QWidget* tab) { tab->setProperty(roleProperty, QByteArray(tabRole)); }
+
+void kivSetAccessibleTabSelected(QWidget* tab, bool selected) {
+    if (tab->property(selectedProperty).toBool() == selected) return;
+    tab->setProperty(selectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(tab, changed);
+    QAccessible::updateAccessibility(&event);
+}

@@ -4,7 +4,9 @@
 // neither tell the rows apart nor open one. A list marked here is a list; a row marked here is a
 // list item named by what it shows (its own accessible name, else the texts inside it, in reading
 // order), focusable and pressed from the keyboard (Space, Return) and through its "Press" action,
-// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h).
+// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h). A row
+// of tabs marked here is a page tab list, and each tab a page tab, pressed as a row is, whose
+// selected state says which page is open (a description saying "Selected" would be read as words).
 
 class QWidget;
 
@@ -15,3 +17,10 @@ void installKivAccessibleRows();
 void kivMarkAccessibleList(QWidget* list);
 // `row` is an item of a list, pressed through its `click()` slot; call before it is shown.
 void kivMarkAccessibleRow(QWidget* row);
+
+// `tabs` holds page tabs; call before it is shown.
+void kivMarkAccessibleTabList(QWidget* tabs);
+// `tab` is a page tab, pressed through its `click()` slot; call before it is shown.
+void kivMarkAccessibleTab(QWidget* tab);
+// Tells assistive technology whether `tab`'s page is the one open.
+void kivSetAccessibleTabSelected(QWidget* tab, bool selected);

@@ -321,8 +321,14 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.assertEqual(self.faults(activity), [])
         for section in SECTIONS:
             with self.subTest(section=section):
-                self.press(self.wait_for(lambda: self.find(activity, self.atspi.ROLE_PUSH_BUTTON, "Open " + section),
-                                         f"the rail's {section}"))
+                tab = self.wait_for(lambda: self.find(activity, self.atspi.ROLE_PAGE_TAB, "Open " + section),
+                                    f"the rail's {section}")
+                self.press(tab)
+                self.wait_for(lambda: self.has(tab, self.atspi.STATE_SELECTED), f"the rail's {section} selected")
+                self.assertTrue(self.inside(tab, self.atspi.ROLE_PAGE_TAB_LIST), self.describe(tab))
+                self.assertEqual([self.describe(other) for other, _ in self.walk(activity)
+                                  if other.getRole() == self.atspi.ROLE_PAGE_TAB and
+                                  self.has(other, self.atspi.STATE_SELECTED)], [self.describe(tab)])
                 self.wait_for(lambda: self.find(activity, self.atspi.ROLE_LABEL, section) and
                               not self.find(activity, self.atspi.ROLE_LABEL, "Seven views into the work your Kiv already holds."),
                               f"the {section} section")

@@ -1,6 +1,7 @@
 // The utilities card's frame, its upper half (tools and the server feature rows), and drawing.
 #include "panel/settings/utilities_card.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -67,13 +68,21 @@ void UtilitiesCard::refresh() {
     const Inputs inputs = currentInputs();
     if (drawn_ == inputs) return;
     drawn_ = inputs;
+    // Every control, pickers and switches included, waits while an operation runs. Disabling the
+    // control that holds the keyboard drops the focus: the card keeps where it was when the
+    // operation began, and hands it back when the operation ends, unless the user has taken the
+    // keyboard elsewhere meanwhile.
+    if (inputs.busy && isEnabled() && isAncestorOf(QApplication::focusWidget()))
+        focusBeforeOperation_ = KivPlace::take(this);
     QList<ColumnWidget> widgets;
     for (QWidget* row : featureRows(inputs)) widgets.append({row});
     for (QWidget* row : maintenance_.rows(inputs.maintenance)) widgets.append({row});
     replaceColumnWidgets(column_, widgets);
     replaceColumnWidgets(advanced_, {{maintenance_.advancedGroup(inputs.maintenance)}});
-    // Every control, pickers and switches included, waits while an operation runs.
     setEnabled(!inputs.busy);
+    if (inputs.busy || !focusBeforeOperation_) return;
+    if (!window()->focusWidget()) focusBeforeOperation_->restore(this);
+    focusBeforeOperation_.reset();
 }
 
 void UtilitiesCard::editDrafts(const std::function<void(SettingsDrafts&)>& change) {

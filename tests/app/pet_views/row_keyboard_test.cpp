@@ -17,8 +17,6 @@
 
 namespace {
 
-using pet_model_support::utc;
-
 class PetRowKeyboardTest : public ControllerFixture {
 protected:
     PetRowKeyboardTest() { QAccessible::setActive(true); }
@@ -29,14 +27,7 @@ protected:
 
 TEST_F(PetRowKeyboardTest, theRowIsReadByItsSessionAndTabReachesEachOfItsButtons) {
     model().pet().appearance.setPetMotion(PetMotion::still);
-    PetCompletion finished;
-    finished.id = QStringLiteral("codex:t1");
-    finished.sessionId = QStringLiteral("t1");
-    finished.provider = QStringLiteral("codex");
-    finished.name = QStringLiteral("Port the parser");
-    finished.workspace = QStringLiteral("Kiv");
-    finished.finishedAt = utc(2025, 3, 14, 9, 20);
-    model().pet().petCompletions.set({finished});
+    model().pet().petCompletions.set({pet_model_support::finishedEntry("t1", "Port the parser")});
     model().pet().petCompletionsExpanded.set(true);
     PetFinishedListView list(model(), hover,
                              {[](const ClaudeSession&) {},

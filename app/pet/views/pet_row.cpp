@@ -35,13 +35,15 @@ PetRowView::PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hov
     row->addWidget(buildSlot(surroundings.size), 0, Qt::AlignVCenter);
     connect(&hover_, &PetRowHover::changed, this, &PetRowView::followHover);
     // The keyboard on one of the row's buttons shows them as the pointer over the row does.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusFollow_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (isAncestorOf(old) || isAncestorOf(now)) followHover();
     });
     petFade(infoOpacity_, hovered_ ? 0 : 1, 0, false);
     petFade(actionOpacity_, hovered_ ? 1 : 0, 0, false);
     actionLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
 }
+
+PetRowView::~PetRowView() { disconnect(focusFollow_); }
 
 QWidget* PetRowView::buildText(const PetRowSurroundings& surroundings) {
     const PetSize& size = surroundings.size;

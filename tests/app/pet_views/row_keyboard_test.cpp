@@ -1,7 +1,8 @@
 // A row of the pet's finished list as a keyboard and screen-reader user meets it: the row is read
 // by its session (not by its help, "Open in platform", which its own button is read by), Tab goes
 // from the row on to each of its buttons, which show while one of them holds the keyboard, and
-// Return presses the one it stands on.
+// Return presses the one it stands on; a row deleted while one of its buttons holds the keyboard
+// goes without a fault.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGraphicsOpacityEffect>
@@ -58,6 +59,13 @@ TEST_F(PetRowKeyboardTest, theRowIsReadByItsSessionAndTabReachesEachOfItsButtons
     open->setFocus(Qt::TabFocusReason);
     QTest::keyClick(open, Qt::Key_Return);
     EXPECT_EQ(openedInPlatform, QStringList{"codex:t1"}) << "Return presses the button it stands on";
+
+    // The row goes while one of its buttons holds the keyboard (its list is built again): the
+    // focus that leaves the deleted button is not followed by a row that is no longer whole.
+    open->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(open->hasFocus());
+    delete &row;
+    processPendingEvents();
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ public:
         state.selected = widget()->property(selectedProperty).toBool();
         return state;
     }
+
+    // A screen reader reads a key binding after the tab's name at every move along the rail:
+    // "return" there says nothing a tab does not.
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
 QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) {

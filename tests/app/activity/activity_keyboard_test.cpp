@@ -102,6 +102,8 @@ TEST_F(ActivityKeyboardTest, theRailsSectionsArePageTabsTheOpenOneSelected) {
     }
     QAccessibleInterface* tasks = QAccessible::queryAccessibleInterface(window->rail()->tab(ActivitySection::tasks));
     ASSERT_TRUE(tasks->actionInterface());
+    EXPECT_EQ(tasks->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{})
+        << "no key read after each tab's name";
     tasks->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     processPendingEvents();
     EXPECT_EQ(window->windowState().section, ActivitySection::tasks) << "the Press action opens the tab's section";

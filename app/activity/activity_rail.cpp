@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "activity/activity_motion.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_glyphs.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -31,6 +32,8 @@ QFont tabFont(bool selected) {
 
 ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent)
     : KivAbstractButton(parent), section_(section) {
+    // Marked before anything is said of it: the first name given makes its accessible interface.
+    kivMarkAccessibleTab(this);
     setCursor(Qt::PointingHandCursor);
     setText(sectionTitle(section));
     setAccessibleName(QStringLiteral("Open ") + sectionTitle(section));
@@ -43,8 +46,7 @@ ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent)
 
 void ActivityRailTab::setSelectedTab(bool selected) {
     selected_ = selected;
-    // Screen readers read the description as the tab's value.
-    setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
+    kivSetAccessibleTabSelected(this, selected);
     updateGeometry();
     update();
 }
@@ -73,6 +75,7 @@ void ActivityRailTab::paintEvent(QPaintEvent*) {
 }
 
 ActivityRail::ActivityRail(QWidget* parent) : QWidget(parent), slide_(new QVariantAnimation(this)) {
+    kivMarkAccessibleTabList(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);

@@ -39,6 +39,8 @@ public:
     // Marks the section's tab; the underline glides there when `animated`, else jumps.
     void setSelected(std::optional<ActivitySection> section, bool animated);
     ActivityRailTab* tab(ActivitySection section) const { return tabs_.at(static_cast<qsizetype>(section)); }
+    // Its tabs from left to right: the window's own list of sections.
+    const QList<ActivityRailTab*>& tabs() const { return tabs_; }
     // The underline's place in the rail; absent while no tab is selected.
     std::optional<QRectF> underline() const;
     bool underlineMoving() const;

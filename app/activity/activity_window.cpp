@@ -1,5 +1,6 @@
 // The root's layout, its moves and its window-level presentations.
 #include "activity/activity_window.h"
+#include "design/kiv_reading_order.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -451,6 +452,13 @@ void ActivityWindow::showEvent(QShowEvent* event) {
     applyLaunchSection();
     if (model_ && model_->backgroundWorkEnabled()) runActivityLoadSteps(operations_, activityOverviewPlan(), this);
     render();
+}
+
+bool ActivityWindow::focusNextPrevChild(bool next) {
+    // Every page passes here: the navigation bar, the rail and whatever the page shows (a section's
+    // header, its pickers and its rows, which arrive and are built again in any order) are walked
+    // as they are read, not in the order their widgets were made.
+    return kivFocusInReadingOrder(this, next);
 }
 
 void ActivityWindow::closeEvent(QCloseEvent* event) {

@@ -4,8 +4,10 @@
 // neither tell the rows apart nor open one. A list marked here is a list; a row marked here is a
 // list item named by what it shows (its own accessible name, else the texts inside it, in reading
 // order), focusable and pressed from the keyboard (Space, Return) and through its "Press" action,
-// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h). A sheet
-// laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h).
+// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h). A row
+// of tabs marked here is a page tab list, and each tab a page tab, pressed as a row is, whose
+// selected state says which page is open (a description saying "Selected" would be read as words).
+// A sheet laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h).
 
 class QWidget;
 
@@ -19,3 +21,10 @@ void kivMarkAccessibleRow(QWidget* row);
 // `sheet` is a dialog (or an alert) inside its window, named by its accessible name, else by the
 // first text it shows (its title).
 void kivMarkAccessibleDialog(QWidget* sheet, bool alert);
+
+// `tabs` holds page tabs; call before it is shown.
+void kivMarkAccessibleTabList(QWidget* tabs);
+// `tab` is a page tab, pressed through its `click()` slot; call before it is shown.
+void kivMarkAccessibleTab(QWidget* tab);
+// Tells assistive technology whether `tab`'s page is the one open.
+void kivSetAccessibleTabSelected(QWidget* tab, bool selected);

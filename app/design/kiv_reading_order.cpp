@@ -7,19 +7,71 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
-
-struct Stop {
-    QWidget *widget;
-    QRect place;
-};
 
 bool isStop(QWidget *widget, QWidget *root)
 {
     // A dialog made over `root` is a window of its own, with its own Tab.
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled() &&
            widget->window() == root->window() && widget->isVisibleTo(root);
+}
+
+// One way of cutting a block of siblings: into bands from top to bottom, or columns from left to right.
+struct Cut {
+    int (*start)(const QRect &);
+    int (*end)(const QRect &);
+};
+constexpr Cut intoBands{[](const QRect &place) { return place.top(); },
+                        [](const QRect &place) { return place.top() + place.height(); }};
+constexpr Cut intoColumns{[](const QRect &place) { return place.left(); },
+                          [](const QRect &place) { return place.left() + place.width(); }};
+
+// Siblings in the order a user reads them: split into bands where no sibling spans the gap between
+// them, read top to bottom; a band split into columns the same way, read left to right; each part
+// read so in turn. A calendar beside a list is read whole before the list, a grid row by row.
+QList<QWidget *> readingOrderOf(QList<QWidget *> siblings)
+{
+    if (siblings.size() < 2) return siblings;
+    for (const Cut &cut : {intoBands, intoColumns}) {
+        std::stable_sort(siblings.begin(), siblings.end(), [&cut](QWidget *a, QWidget *b) {
+            return cut.start(a->geometry()) < cut.start(b->geometry());
+        });
+        QList<QList<QWidget *>> parts;
+        int reached = INT_MIN;
+        for (QWidget *sibling : siblings) {
+            if (parts.isEmpty() || cut.start(sibling->geometry()) >= reached) parts.append(QList<QWidget *>());
+            parts.last() << sibling;
+            reached = std::max(reached, cut.end(sibling->geometry()));
+        }
+        if (parts.size() < 2) continue;
+        QList<QWidget *> order;
+        for (const QList<QWidget *> &part : parts) order << readingOrderOf(part);
+        return order;
+    }
+    // Siblings laid over one another: the higher first, then the one further left.
+    std::stable_sort(siblings.begin(), siblings.end(), [](QWidget *a, QWidget *b) {
+        const QRect first = a->geometry();
+        const QRect second = b->geometry();
+        return first.top() != second.top() ? first.top() < second.top() : first.left() < second.left();
+    });
+    return siblings;
+}
+
+// The stops under `parent` in reading order, each block of the window read whole where it stands:
+// a widget's place is read among its siblings, so a list scrolled under its header still reads below it.
+void appendStops(QWidget *parent, QWidget *root, QList<QWidget *> &order)
+{
+    QList<QWidget *> shown;
+    for (QObject *object : parent->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow() && !child->isHidden()) shown << child;
+    }
+    for (QWidget *child : readingOrderOf(shown)) {
+        if (isStop(child, root)) order << child;
+        appendStops(child, root, order);
+    }
 }
 
 } // namespace
@@ -29,24 +81,8 @@ QList<QWidget *> kivReadingOrder(QWidget *root)
     // A section built again a moment ago has its widgets where its layout puts them only once the
     // layout's pending request runs: run it first, so that no new widget is read at its parent's corner.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QList<Stop> stops;
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (isStop(widget, root)) stops.append({widget, QRect(widget->mapTo(root, QPoint(0, 0)), widget->size())});
-    }
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) {
-        return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.place.left() < b.place.left();
-    });
-    // A row is the stops that begin above the middle of its first one; each row reads left to right.
     QList<QWidget *> order;
-    for (qsizetype first = 0; first < stops.size();) {
-        const int middle = stops.at(first).place.center().y();
-        qsizetype end = first + 1;
-        while (end < stops.size() && stops.at(end).place.top() < middle) ++end;
-        std::stable_sort(stops.begin() + first, stops.begin() + end,
-                         [](const Stop &a, const Stop &b) { return a.place.left() < b.place.left(); });
-        for (qsizetype index = first; index < end; ++index) order << stops.at(index).widget;
-        first = end;
-    }
+    appendStops(root, root, order);
     return order;
 }
 

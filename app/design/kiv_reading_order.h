@@ -1,6 +1,7 @@
 // Tab in reading order: the keyboard's stops under a widget as a user reads them, top to bottom
-// and left to right within a row, whatever order the widgets were made in (a column whose sections
-// arrive and rebuild in any order keeps its Tab order this way).
+// and left to right within a row, a block beside another (a calendar beside its list) read whole
+// first, whatever order the widgets were made in (a column whose sections arrive and rebuild in any
+// order keeps its Tab order this way).
 #pragma once
 
 #include <QList>

@@ -44,6 +44,7 @@ void walk(QAccessibleInterface* node, AccessibleControls& controls, int depth) {
         const QString name = node->text(QAccessible::Name).trimmed();
         if (name.isEmpty()) controls.unnamed << QStringLiteral("role %1: %2").arg(int(node->role())).arg(pathOf(node->object()));
         else controls.named << name;
+        if (!name.isEmpty() && node->role() == QAccessible::Button) controls.buttons << name;
     }
     for (int index = 0; index < node->childCount(); ++index) walk(node->child(index), controls, depth + 1);
 }

@@ -11,6 +11,8 @@ class QWidget;
 struct AccessibleControls {
     // The names of those that have one, so that a test sees it walked the controls it meant to.
     QStringList named;
+    // The names of its buttons among them.
+    QStringList buttons;
     // One line for each whose accessible name is empty: its role, its class and the classes of the
     // widgets around it, innermost last.
     QStringList unnamed;

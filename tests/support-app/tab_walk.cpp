@@ -76,3 +76,38 @@ QString readingOrderFault(QWidget& window, const QList<QWidget*>& stops) {
     }
     return {};
 }
+
+QString blockReadingOrderFault(QWidget& window, const QList<QWidget*>& stops) {
+    QList<QRect> places;
+    for (QWidget* stop : stops) places << unscrolledPlace(window, stop);
+    const auto sameRow = [](const QRect& one, const QRect& other) {
+        return one.top() < other.bottom() && other.top() < one.bottom();
+    };
+    const auto sameColumn = [](const QRect& one, const QRect& other) {
+        return one.left() < other.right() && other.left() < one.right();
+    };
+    for (qsizetype later = 1; later < stops.size(); ++later) {
+        const QRect after = places.at(later);
+        bool rowBegun = false;
+        for (qsizetype earlier = 0; earlier < later; ++earlier) {
+            const QRect before = places.at(earlier);
+            rowBegun = rowBegun || sameRow(after, before);
+            const bool above = sameColumn(after, before) && after.bottom() < before.top();
+            const bool leftOf = sameRow(after, before) && after.right() < before.left();
+            if (above || leftOf) {
+                return QStringLiteral("stop %1, %2, comes after %3, which stands %4 it")
+                    .arg(later)
+                    .arg(describeStop(window, stops.at(later)), describeStop(window, stops.at(earlier)),
+                         above ? QStringLiteral("below") : QStringLiteral("to the right of"));
+            }
+        }
+        // Up to the next block beside: into a row the walk has already begun, never above it.
+        const QRect before = places.at(later - 1);
+        if (after.bottom() < before.top() && !rowBegun) {
+            return QStringLiteral("stop %1, %2, goes up from %3 to a row none of the stops before it stands in")
+                .arg(later)
+                .arg(describeStop(window, stops.at(later)), describeStop(window, stops.at(later - 1)));
+        }
+    }
+    return {};
+}

@@ -17,5 +17,12 @@ QList<QWidget*> tabWalk(QWidget& window, int bound = 400);
 // scroll area.
 QString readingOrderFault(QWidget& window, const QList<QWidget*>& stops);
 
+// Empty when no stop comes after one that stands below it in the same column or to its right in
+// the same row, and Tab goes up only to the next block beside, into a row it has already begun;
+// else the first stop that does not: the order of a page whose blocks stand side by side (a
+// calendar beside a list), each read whole, top to bottom and every row left to right. Places as
+// readingOrderFault reads them.
+QString blockReadingOrderFault(QWidget& window, const QList<QWidget*>& stops);
+
 // A stop's description for a failure message: its class, its name or text, and its place.
 QString describeStop(QWidget& window, QWidget* stop);

@@ -139,6 +139,9 @@ QWidget* PetSpriteStateControls::poseRow(PetSpritePose pose) {
         layout->addWidget(stepper, 0, Qt::AlignVCenter);
     }
     KivButton* choose = panelButton(QStringLiteral("Choose"), StatusControlSize::small);
+    // Read by the state it chooses for, as the file dialog it opens is titled: ten rows of "Choose"
+    // would not say which.
+    choose->setAccessibleName(QStringLiteral("Choose ") + PetSpritePoses::title(pose) + QStringLiteral(" sprite"));
     connect(choose, &QAbstractButton::clicked, this, [&pet, pose] { pet.art.choosePetSprite(pose); });
     layout->addWidget(choose, 0, Qt::AlignVCenter);
     return row;

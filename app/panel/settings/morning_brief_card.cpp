@@ -14,6 +14,7 @@
 #include "panel/widgets/column_widgets.h"
 #include "controller/core/model_follower.h"
 #include "panel/settings/morning_brief_card_rules.h"
+#include "panel/settings/utilities_card_parts.h"
 #include "panel/widgets/panel_wheel_turns.h"
 #include "panel/widgets/panel_widgets.h"
 
@@ -327,6 +328,7 @@ QWidget* MorningBriefCard::actions() {
     const bool busy = model_.core().busy();
     KivButton* apply = panelButton(QStringLiteral("Apply"), StatusControlSize::small);
     apply->setSymbol(QStringLiteral("checkmark"));
+    apply->setAccessibleName(utilities_card::applyName(QStringLiteral("Morning brief")));
     apply->setEnabled(applyEnabled(busy, draft_.has_value()));
     connect(apply, &QAbstractButton::clicked, this, [this] {
         if (draft_) model_.morningBrief().saveMorningBrief(*draft_);

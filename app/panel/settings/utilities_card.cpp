@@ -1,6 +1,7 @@
 // The utilities card's frame, its upper half (tools and the server feature rows), and drawing.
 #include "panel/settings/utilities_card.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -67,13 +68,21 @@ void UtilitiesCard::refresh() {
     const Inputs inputs = currentInputs();
     if (drawn_ == inputs) return;
     drawn_ = inputs;
+    // Every control, pickers and switches included, waits while an operation runs. Disabling the
+    // control that holds the keyboard drops the focus: the card keeps where it was when the
+    // operation began, and hands it back when the operation ends, unless the user has taken the
+    // keyboard elsewhere meanwhile.
+    if (inputs.busy && isEnabled() && isAncestorOf(QApplication::focusWidget()))
+        focusBeforeOperation_ = KivPlace::take(this);
     QList<ColumnWidget> widgets;
     for (QWidget* row : featureRows(inputs)) widgets.append({row});
     for (QWidget* row : maintenance_.rows(inputs.maintenance)) widgets.append({row});
     replaceColumnWidgets(column_, widgets);
     replaceColumnWidgets(advanced_, {{maintenance_.advancedGroup(inputs.maintenance)}});
-    // Every control, pickers and switches included, waits while an operation runs.
     setEnabled(!inputs.busy);
+    if (inputs.busy || !focusBeforeOperation_) return;
+    if (!window()->focusWidget()) focusBeforeOperation_->restore(this);
+    focusBeforeOperation_.reset();
 }
 
 void UtilitiesCard::editDrafts(const std::function<void(SettingsDrafts&)>& change) {
@@ -127,7 +136,7 @@ QWidget* UtilitiesCard::transcriptionRow(const Inputs& inputs) {
         });
         items.append(segment);
     }
-    KivButton* apply = utilities_card::applyButton(inputs.features.transcriptionApplyEnabled);
+    KivButton* apply = utilities_card::applyButton(QStringLiteral("Transcription"), inputs.features.transcriptionApplyEnabled);
     connect(apply, &QAbstractButton::clicked, this, [this] {
         model_.serverSettings().setTranscriptionTier(panelState_.drafts->selectedTranscriptionTier);
     });
@@ -141,7 +150,7 @@ QWidget* UtilitiesCard::switchRow(const utilities_rows::SwitchRow& row, bool wit
     const auto draft = row.draft;
     connect(toggle, &QCheckBox::toggled, this,
             [this, draft](bool on) { editDrafts([draft, on](SettingsDrafts& drafts) { drafts.*draft = on; }); });
-    KivButton* apply = utilities_card::applyButton(row.applyEnabled);
+    KivButton* apply = utilities_card::applyButton(row.title, row.applyEnabled);
     const auto command = row.apply;
     connect(apply, &QAbstractButton::clicked, this,
             [this, draft, command] { (model_.serverSettings().*command)(panelState_.drafts.get().*draft); });
@@ -169,7 +178,7 @@ QWidget* UtilitiesCard::localModelRow(const utilities_rows::LocalModelRow& row) 
         const QString value = picker->itemData(index).toString();
         editDrafts([&value](SettingsDrafts& drafts) { drafts.selectedOllamaModel = value; });
     });
-    KivButton* apply = utilities_card::applyButton(row.applyEnabled);
+    KivButton* apply = utilities_card::applyButton(QStringLiteral("Local model"), row.applyEnabled);
     connect(apply, &QAbstractButton::clicked, this, [this] {
         const QString tag = panelState_.drafts->selectedOllamaModel;
         model_.serverSettings().setOllamaModel(tag.isEmpty() ? std::nullopt : std::optional<QString>(tag));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "design/kiv_place.h"
 #include "panel/state/settings_drafts.h"
 #include "panel/settings/utilities_maintenance_rows.h"
 #include "panel/settings/utilities_rows.h"
@@ -48,5 +49,8 @@ private:
     QVBoxLayout* column_;
     QVBoxLayout* advanced_;
     std::optional<Inputs> drawn_;
+    // Where the keyboard was in the card when an operation began and disabled it (Run Doctor,
+    // an Apply): it is put back there once the operation has ended, rather than left nowhere.
+    std::optional<KivPlace> focusBeforeOperation_;
     UtilitiesMaintenanceRows maintenance_;
 };

@@ -20,8 +20,16 @@ KivButton* labelledButton(const QString& title, const QString& symbol) {
     return button;
 }
 
-KivButton* applyButton(bool enabled) {
+QString applyName(const QString& setting) {
+    QString named = setting;
+    // "Background jobs" reads on as "background jobs"; an initialism ("HQ") or a name keeps its capital.
+    if (named.size() > 1 && named.at(1).isLower()) named[0] = named.at(0).toLower();
+    return QStringLiteral("Apply ") + named;
+}
+
+KivButton* applyButton(const QString& setting, bool enabled) {
     KivButton* button = panelButton(QStringLiteral("Apply"), StatusControlSize::small);
+    button->setAccessibleName(applyName(setting));
     button->setEnabled(enabled);
     return button;
 }

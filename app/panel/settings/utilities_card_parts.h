@@ -12,7 +12,11 @@ class QWidget;
 namespace utilities_card {
 
 KivButton* labelledButton(const QString& title, const QString& symbol);
-KivButton* applyButton(bool enabled);
+// An Apply button a screen reader names by the setting it sends ("Apply background jobs"): a
+// column of them all read "Apply" would not say which is which. Its text stays "Apply".
+KivButton* applyButton(const QString& setting, bool enabled);
+// The name an Apply button of `setting` ("Background jobs") is read by.
+QString applyName(const QString& setting);
 KivButton* segment(const QString& title, bool selected);
 // A plain text title, for the "Advanced" group's buttons.
 KivButton* plainButton(const QString& title);

@@ -1,5 +1,6 @@
 #include "pet/views/pet_row.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -33,15 +34,25 @@ PetRowView::PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hov
     row->addWidget(buildText(surroundings), 1);
     row->addWidget(buildSlot(surroundings.size), 0, Qt::AlignVCenter);
     connect(&hover_, &PetRowHover::changed, this, &PetRowView::followHover);
+    // The keyboard on one of the row's buttons shows them as the pointer over the row does.
+    focusFollow_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (isAncestorOf(old) || isAncestorOf(now)) followHover();
+    });
     petFade(infoOpacity_, hovered_ ? 0 : 1, 0, false);
     petFade(actionOpacity_, hovered_ ? 1 : 0, 0, false);
     actionLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
 }
 
+PetRowView::~PetRowView() { disconnect(focusFollow_); }
+
 QWidget* PetRowView::buildText(const PetRowSurroundings& surroundings) {
     const PetSize& size = surroundings.size;
     textArea_ = new PetLayoutButton(this);
     textArea_->setToolTip(PetRowRules::rowHelp);
+    // Read by its session, as a sighted user tells the rows apart; what a press does is its description.
+    textArea_->setAccessibleName(PetRowRules::accessibleRowName(content_));
+    textArea_->setAccessibleDescription(PetRowRules::actionLook(content_.primary, content_).help);
+    textArea_->setFocusPolicy(Qt::TabFocus);
     connect(textArea_, &QAbstractButton::clicked, this, [this] { run_(content_.primary); });
     auto* label = new QVBoxLayout(textArea_);
     label->setContentsMargins(int(size.length(11)), int(size.length(7)), 0, int(size.length(7)));
@@ -108,6 +119,7 @@ QWidget* PetRowView::buildSlot(const PetSize& size) {
         auto* button = new PetSymbolButton(look.symbol, size.typeSize(9), size.length(4), actionLayer_);
         button->setToolTip(look.help);
         button->setAccessibleName(look.help);
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QAbstractButton::clicked, this, [this, action] { run_(action); });
         actions->addWidget(button, 0, Qt::AlignVCenter);
         buttons_.append(button);
@@ -156,7 +168,7 @@ void PetRowView::paintEvent(QPaintEvent*) {
 }
 
 void PetRowView::followHover() {
-    const bool hovered = hover_.isHovered(content_.id);
+    const bool hovered = hover_.isHovered(content_.id) || actionLayer_->isAncestorOf(QApplication::focusWidget());
     if (hovered == hovered_) return;
     hovered_ = hovered;
     headline_->setActive(hovered_);

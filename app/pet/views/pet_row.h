@@ -41,6 +41,7 @@ public:
 
     PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover, const PetRowSurroundings& surroundings,
                QWidget* parent = nullptr);
+    ~PetRowView() override;
 
     const PetRowContent& content() const { return content_; }
     bool hovered() const { return hovered_; }
@@ -81,4 +82,7 @@ private:
     QGraphicsOpacityEffect* infoOpacity_ = nullptr;
     QGraphicsOpacityEffect* actionOpacity_ = nullptr;
     QList<PetSymbolButton*> buttons_;
+    // The application's focus changes, followed while the row is whole: deleting its children
+    // moves the focus after the row itself has gone.
+    QMetaObject::Connection focusFollow_;
 };

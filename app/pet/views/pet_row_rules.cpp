@@ -24,6 +24,13 @@ PetRowActionLook actionLook(PetRowAction action, const PetRowContent& row) {
     return {QStringLiteral("xmark"), row.clearHelp, row.clearLabel};
 }
 
+QString accessibleRowName(const PetRowContent& row) {
+    QStringList parts;
+    for (const QString& part : {row.outcome, row.title, row.workspace})
+        if (!part.trimmed().isEmpty()) parts << part.trimmed();
+    return parts.join(QStringLiteral(", "));
+}
+
 QSet<QString> indistinguishableSessionIDs(const QList<ClaudeSession>& sessions) {
     QList<PetRowIdentity::Row> rows;
     rows.reserve(sessions.size());

@@ -65,6 +65,8 @@ struct SessionFacts {
 };
 
 PetRowActionLook actionLook(PetRowAction action, const PetRowContent& row);
+// What a screen reader reads a row by: its headline, detail line and workspace, the empty left out.
+QString accessibleRowName(const PetRowContent& row);
 
 // Ids of rows sharing name and workspace with another row: the sessions by their titles, the
 // finished entries by their names.

@@ -90,6 +90,9 @@ void PetListCard::paintEvent(QPaintEvent*) {
 
 namespace {
 
+// The rounding of the ring a focused row or symbol button draws inside its edge.
+constexpr double petFocusRingRadius = 5;
+
 QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* parent) {
     if (!scrolls) {
         content->setParent(parent);
@@ -178,7 +181,7 @@ void PetProviderGlyph::paintEvent(QPaintEvent*) {
     image_.paint(painter, box, tint_);
 }
 
-PetLayoutButton::PetLayoutButton(QWidget* parent) : QAbstractButton(parent) {
+PetLayoutButton::PetLayoutButton(QWidget* parent) : KivAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -186,6 +189,13 @@ PetLayoutButton::PetLayoutButton(QWidget* parent) : QAbstractButton(parent) {
 QSize PetLayoutButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
 
 QSize PetLayoutButton::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+void PetLayoutButton::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    kivPaintFocusRing(painter, QRectF(rect()), petFocusRingRadius, this);
+}
 
 PetDivider::PetDivider(QWidget* parent) : QWidget(parent) {
     setFixedHeight(1);
@@ -198,7 +208,7 @@ void PetDivider::paintEvent(QPaintEvent*) {
 }
 
 PetSymbolButton::PetSymbolButton(const QString& symbol, double symbolSize, double padding, QWidget* parent)
-    : QAbstractButton(parent),
+    : KivAbstractButton(parent),
       symbol_(symbol),
       image_(IconRegistry::image(symbol)),
       symbolSize_(symbolSize),
@@ -217,4 +227,5 @@ void PetSymbolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     image_.paint(painter, QRectF(padding_, padding_, symbolSize_, symbolSize_), kivSecondaryTextColor(this));
+    if (hasFocus()) kivPaintFocusRing(painter, QRectF(rect()), petFocusRingRadius, this);
 }

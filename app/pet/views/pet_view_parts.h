@@ -14,6 +14,7 @@ class LedgerBreathing;
 class TimerSource;
 class QGraphicsOpacityEffect;
 
+#include "design/kiv_abstract_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_template_image.h"
 #include "models/pet/pet_appearance.h"
@@ -111,8 +112,9 @@ private:
     double side_;
 };
 
-// A borderless button whose label is the widgets laid out in it; the whole rectangle clicks.
-class PetLayoutButton final : public QAbstractButton {
+// A borderless button whose label is the widgets laid out in it; the whole rectangle clicks. One
+// the keyboard reaches draws the design's ring while it holds it.
+class PetLayoutButton final : public KivAbstractButton {
     Q_OBJECT
 public:
     explicit PetLayoutButton(QWidget* parent = nullptr);
@@ -120,7 +122,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A hairline across the list between two rows.
@@ -133,8 +135,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A borderless button showing one symbol in the secondary colour with padding on every side.
-class PetSymbolButton final : public QAbstractButton {
+// A borderless button showing one symbol in the secondary colour with padding on every side; one
+// the keyboard reaches draws the design's ring while it holds it.
+class PetSymbolButton final : public KivAbstractButton {
     Q_OBJECT
 public:
     PetSymbolButton(const QString& symbol, double symbolSize, double padding, QWidget* parent = nullptr);

@@ -308,6 +308,11 @@ class AccessibilityTreeTest(unittest.TestCase):
         panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
         self.assert_opens_named_with_the_focus_on_a_control(panel, "Kiv Control")
         self.assertEqual(self.faults(panel), [])
+        # A screen reader going from button to button hears which one it is on: a setting's Apply
+        # says its setting, and no name is read by three buttons.
+        buttons = [node.name for node, _ in self.walk(panel) if node.getRole() == self.atspi.ROLE_PUSH_BUTTON]
+        self.assertIn("Apply background jobs", buttons)
+        self.assertEqual(sorted({name for name in buttons if buttons.count(name) >= 3}), [], buttons)
 
     def test_1b_a_panel_sheet_is_a_dialog_named_by_its_title_with_the_focus_in_it(self):
         panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
@@ -327,6 +332,21 @@ class AccessibilityTreeTest(unittest.TestCase):
     def test_2_the_pets_panel(self):
         pet = self.wait_for(lambda: self.window_named("Session pet"), "pet's panel window named Session pet")
         self.assertEqual(self.faults(pet), [])
+        # The list opened from its pill: a row is read by its session, not by its help "Open in
+        # platform", which its own button is read by, and the row and its buttons take the keyboard.
+        self.press(self.wait_for(lambda: self.find(pet, self.atspi.ROLE_PUSH_BUTTON, contains="RUNNING"),
+                                 "the pet's running pill"))
+        row = self.wait_for(lambda: self.find(pet, self.atspi.ROLE_PUSH_BUTTON, contains="Port the parser"),
+                            "the pet's session row")
+        self.assertTrue(row.name.startswith("Port the parser"), self.describe(row))
+        self.assertTrue(self.has(row, self.atspi.STATE_FOCUSABLE), self.describe(row))
+        for name in ("Open in platform", "Open the session view in Kiv Control"):
+            button = self.find(pet, self.atspi.ROLE_PUSH_BUTTON, name)
+            self.assertIsNotNone(button, name)
+            self.assertTrue(self.has(button, self.atspi.STATE_FOCUSABLE), self.describe(button))
+        names = [node.name for node, _ in self.walk(pet) if node.getRole() == self.atspi.ROLE_PUSH_BUTTON]
+        self.assertEqual(names.count("Open in platform"), 1, names)
+        self.assertEqual(self.faults(pet), [])
 
     def test_3_every_activity_section(self):
         panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
@@ -336,8 +356,14 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.assertEqual(self.faults(activity), [])
         for section in SECTIONS:
             with self.subTest(section=section):
-                self.press(self.wait_for(lambda: self.find(activity, self.atspi.ROLE_PUSH_BUTTON, "Open " + section),
-                                         f"the rail's {section}"))
+                tab = self.wait_for(lambda: self.find(activity, self.atspi.ROLE_PAGE_TAB, "Open " + section),
+                                    f"the rail's {section}")
+                self.press(tab)
+                self.wait_for(lambda: self.has(tab, self.atspi.STATE_SELECTED), f"the rail's {section} selected")
+                self.assertTrue(self.inside(tab, self.atspi.ROLE_PAGE_TAB_LIST), self.describe(tab))
+                self.assertEqual([self.describe(other) for other, _ in self.walk(activity)
+                                  if other.getRole() == self.atspi.ROLE_PAGE_TAB and
+                                  self.has(other, self.atspi.STATE_SELECTED)], [self.describe(tab)])
                 self.wait_for(lambda: self.find(activity, self.atspi.ROLE_LABEL, section) and
                               not self.find(activity, self.atspi.ROLE_LABEL, "Seven views into the work your Kiv already holds."),
                               f"the {section} section")
@@ -368,6 +394,17 @@ class AccessibilityTreeTest(unittest.TestCase):
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)
         self.assertEqual(row.name, SESSION_NAME)
+        # The order picker's menu: its items are read while it is open, and gone once it closes.
+        picker = self.find(window, self.atspi.ROLE_COMBO_BOX)
+        self.assertIsNotNone(picker, "the sessions' order picker")
+        menu_items = lambda: [self.describe(item) for item, depth in self.walk(picker)
+                              if depth and item.getRole() == self.atspi.ROLE_LIST_ITEM]
+        self.assertEqual(menu_items(), [], "the menu closed")
+        self.press(picker)
+        self.wait_for(lambda: menu_items(), "the order picker's menu open")
+        self.press(picker)
+        self.wait_for(lambda: not menu_items(), "the order picker's items gone once its menu closed")
+        self.assertTrue(self.has(picker, self.atspi.STATE_SHOWING), "the window stays")
 
     def check_tasks(self, window):
         row = self.rows_of_a_list(window, TASK_TEXT)

@@ -1,6 +1,8 @@
 // The Activity window by keyboard alone: its rail's tabs, Home, Back and the home's cards show a
 // focus mark at every scale, Space and Return press them, and Tab walks the home in reading order
 // through every card a mouse can open.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,6 +80,35 @@ TEST_F(ActivityKeyboardTest, tabWalksTheHomeInReadingOrderThroughEveryCard) {
     EXPECT_EQ(readingOrderFault(*window, stops), QString()) << described.join('\n').toStdString();
     for (QWidget* stop : stops)
         EXPECT_FALSE(stop->inherits("QAbstractScrollArea")) << describeStop(*window, stop).toStdString();
+}
+
+// A screen reader reads the rail's sections as page tabs, the open one selected (a state, not a
+// description), and presses a tab as a click does.
+TEST_F(ActivityKeyboardTest, theRailsSectionsArePageTabsTheOpenOneSelected) {
+    QAccessible::setActive(true);
+    window->select(ActivitySection::meetings);
+    processPendingEvents();
+    QAccessibleInterface* rail = QAccessible::queryAccessibleInterface(window->rail());
+    ASSERT_TRUE(rail);
+    EXPECT_EQ(rail->role(), QAccessible::PageTabList);
+    for (ActivityRailTab* tab : window->rail()->tabs()) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(tab);
+        const std::string title = sectionTitle(tab->section()).toStdString();
+        ASSERT_TRUE(access);
+        EXPECT_EQ(access->role(), QAccessible::PageTab) << title;
+        EXPECT_TRUE(access->state().selectable) << title;
+        EXPECT_EQ(access->state().selected, tab->section() == ActivitySection::meetings) << title;
+        EXPECT_EQ(access->text(QAccessible::Description), QString()) << title;
+    }
+    QAccessibleInterface* tasks = QAccessible::queryAccessibleInterface(window->rail()->tab(ActivitySection::tasks));
+    ASSERT_TRUE(tasks->actionInterface());
+    EXPECT_EQ(tasks->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{})
+        << "no key read after each tab's name";
+    tasks->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    processPendingEvents();
+    EXPECT_EQ(window->windowState().section, ActivitySection::tasks) << "the Press action opens the tab's section";
+    EXPECT_TRUE(tasks->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(window->rail()->tab(ActivitySection::meetings))->state().selected);
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ TEST_F(ActivityWindowTest, Shortcuts) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_4, Qt::ControlModifier);
     EXPECT_EQ(window->windowState().section, ActivitySection::memories);
-    EXPECT_EQ(window->rail()->tab(ActivitySection::memories)->accessibleDescription(), QStringLiteral("Selected"));
+    EXPECT_TRUE(window->rail()->tab(ActivitySection::memories)->isSelectedTab());
     EXPECT_TRUE(window->rail()->underline().has_value());
     QTest::keyClick(window, Qt::Key_7, Qt::ControlModifier);
     EXPECT_EQ(window->windowState().section, ActivitySection::tasks);

@@ -51,4 +51,18 @@ TEST(MessageRowAccess, aRowIsAListItemNamedByWhatItShowsAndOpensByKeyOrAction) {
     }
 }
 
+// A row whose time is unknown shows a dash in its place; the dash is not read out, and the row's
+// name runs on from its title to its words.
+TEST(MessageRowAccess, aMissingValueIsLeftOutOfTheRowsName) {
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1742292600, QTimeZone::utc());
+    MessageRowView row(GlassesTurn::make(QStringLiteral("turn-144"), 144, std::nullopt, QStringLiteral("Question 44"),
+                                         QStringLiteral("Answer 44."), QStringLiteral("g2"), QString()),
+                       now);
+    row.show();
+    processPendingEvents();
+    const QString name = QAccessible::queryAccessibleInterface(&row)->text(QAccessible::Name);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Message #144, Question 44"))) << name.toStdString();
+    EXPECT_FALSE(name.contains(QChar(0x2014))) << name.toStdString();
+}
+
 }  // namespace

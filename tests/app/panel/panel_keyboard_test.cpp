@@ -167,4 +167,34 @@ TEST_F(PanelKeyboardTest, afterReturnOnCheckForUpdatesTheFocusIsOnItAgainOnceThe
     EXPECT_TRUE(check->hasFocus());
 }
 
+// Return on Run Doctor: while the doctor runs the card waits disabled, and the keyboard is on the
+// button again once it has answered, where the user left it, not nowhere.
+TEST_F(PanelKeyboardTest, theKeyboardIsBackOnRunDoctorOnceTheDoctorHasAnswered) {
+    answerFollowUpsAutomatically();
+    publishStatus({{"installed", JSONValue(true)}, {"runtimeState", JSONValue("managedHealthy")}});
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    const auto runDoctor = [this]() -> QAbstractButton* {
+        for (QAbstractButton* button : panel().findChildren<QAbstractButton*>())
+            if (button->text() == QLatin1String("Run Doctor") && button->isVisible()) return button;
+        return nullptr;
+    };
+    ASSERT_NE(runDoctor(), nullptr);
+    runDoctor()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(runDoctor(), Qt::Key_Return);
+    processPendingEvents();
+    ASSERT_FALSE(runDoctor()->isEnabled()) << "the doctor runs";
+    answer("doctor", ScriptedHelperRunner::success(
+                         {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}}}}},
+                         "Doctor complete"));
+    processPendingEvents();
+    // The status the doctor's end refreshes.
+    answer("status", statusReply({{"installed", JSONValue(true)}, {"runtimeState", JSONValue("managedHealthy")}}));
+    for (int turn = 0; turn < 5; ++turn) processPendingEvents();
+    ASSERT_FALSE(model().core().busy());
+    ASSERT_TRUE(runDoctor()->isEnabled()) << "the card waits no more";
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "no control holds the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), runDoctor()) << describeStop(panel(), QApplication::focusWidget()).toStdString();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "models/pet/pet_completion.h"
 #include "models/sessions/claude_session.h"
 #include "support-app/printers.h"
 
@@ -31,6 +32,19 @@ inline ClaudeSession jobRow(const QString& sessionId, const QString& state, cons
 
 inline QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+}
+
+// A session's finished entry, id "provider:sessionId", in workspace "Kiv", finished at 09:20 UTC
+// on 14 March 2025.
+inline PetCompletion finishedEntry(const QString& sessionId, const QString& name, const QString& provider = "codex") {
+    PetCompletion entry;
+    entry.id = provider + QLatin1Char(':') + sessionId;
+    entry.sessionId = sessionId;
+    entry.provider = provider;
+    entry.name = name;
+    entry.workspace = QStringLiteral("Kiv");
+    entry.finishedAt = utc(2025, 3, 14, 9, 20);
+    return entry;
 }
 
 inline const QTimeZone& berlin() {

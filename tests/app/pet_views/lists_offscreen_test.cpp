@@ -291,13 +291,7 @@ TEST_F(PetListsTest, WithoutTheJumpEveryClickOpensTheSessionView) {
 }
 
 TEST_F(PetListsTest, TheFinishedListShowsAJobEntryWithItsRunsAndOpensEntriesInTheSessionView) {
-    PetCompletion finished;
-    finished.id = QStringLiteral("codex:t1");
-    finished.sessionId = QStringLiteral("t1");
-    finished.provider = QStringLiteral("codex");
-    finished.name = QStringLiteral("Port the parser");
-    finished.workspace = QStringLiteral("Kiv");
-    finished.finishedAt = utc(2025, 3, 14, 9, 20);
+    const PetCompletion finished = pet_model_support::finishedEntry("t1", "Port the parser");
     PetCompletion job;
     job.id = QStringLiteral("claude:job:Backup");
     job.sessionId = QStringLiteral("job:Backup");

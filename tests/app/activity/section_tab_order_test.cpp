@@ -1,0 +1,54 @@
+// Every section of the Activity window, chosen from the rail's own tabs with its rows loaded, is
+// walked by Tab in reading order: from the navigation bar down through the rail, the section's
+// header and its controls, top to bottom and left to right within a row, a block beside another
+// (the Meetings calendar beside its list) whole before it, round to the start.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "activity/activity_navigation_bar.h"
+#include "activity/activity_rail.h"
+#include "controller/controller_model.h"
+#include "app/activity/section_loads.h"
+#include "design/kiv_motion.h"
+#include "support-app/tab_walk.h"
+
+namespace {
+
+class SectionTabOrderTest : public SectionLoadFixture {
+protected:
+    SectionTabOrderTest() { KivMotion::setReduceMotion(true); }
+    ~SectionTabOrderTest() override { KivMotion::setReduceMotion(false); }
+};
+
+TEST_F(SectionTabOrderTest, tabWalksEverySectionInReadingOrder) {
+    tick();
+    // The Meetings calendar shows the month of its row with that day chosen, so that its day and
+    // "All month" stand among the stops.
+    model().meetingLibrary().libraryMonth.set(QStringLiteral("2026-12"));
+    model().meetingLibrary().selectLibraryDay(QStringLiteral("2026-12-14"));
+    window_ = everySectionWindow(model());
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    for (ActivityRailTab* tab : window_->rail()->tabs()) {
+        const QString title = sectionTitle(tab->section());
+        const SectionLoad* rows = sectionLoadOf(tab->section());
+        ASSERT_NE(rows, nullptr) << title.toStdString() << " has no rows to load";
+        use(*rows);
+        rows->pane(window_->windowState());
+        QTest::mouseClick(tab, Qt::LeftButton);
+        settle();
+        answerLoad(ScriptedHelperRunner::success(rows->answered));
+        if (!rows->row.isEmpty()) ASSERT_TRUE(shows(rows->row)) << title.toStdString() << seen();
+
+        window_->navigationBar()->homeButton()->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> stops = tabWalk(*window_);
+        QStringList described;
+        for (QWidget* stop : stops) described << describeStop(*window_, stop);
+        EXPECT_TRUE(stops.contains(tab)) << title.toStdString() << ": the walk goes round the whole window\n"
+                                         << described.join('\n').toStdString();
+        EXPECT_EQ(blockReadingOrderFault(*window_, stops).toStdString(), "") << title.toStdString() << "\n"
+                                                                  << described.join('\n').toStdString();
+    }
+}
+
+}  // namespace

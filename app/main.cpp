@@ -3,14 +3,16 @@
 // running for this home (or, where that copy shows on another session's screen, says where it is),
 // sets up the application's identity (which also names its config folder,
 // "Kiv Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
-// application until it quits.
+// application until it quits, then ends at once.
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcessEnvironment>
 #include <QThreadPool>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "activity/memories/memories_web_view.h"
@@ -77,5 +79,15 @@ int main(int argc, char** argv) {
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     if (instance.instance)
         QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Quit ends the process at once: what must be kept is on disk, the helpers still running are
+    // told to stop, and the windows, the model and the workers waiting on those helpers are not
+    // taken apart one by one (a used copy spent more than a second on that). Only while this
+    // copy holds the clipboard does it end the long way, in which Qt hands the user's copy to the
+    // desktop's clipboard keeper.
+    app.settleBeforeEnd();
+    if (QGuiApplication::clipboard()->ownsClipboard()) return code;
+    instance.instance.reset();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

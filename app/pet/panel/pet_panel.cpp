@@ -111,6 +111,12 @@ void PetPanel::showOutOfTaskLists() {
     show();
 }
 
+void PetPanel::savePendingFrame() {
+    if (!saveSoon_.isActive()) return;
+    saveSoon_.stop();
+    saveFrame();
+}
+
 void PetPanel::yieldToPanel(bool yielding) {
     panelHolds_ = yielding;
     applyYield();

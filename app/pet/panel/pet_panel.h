@@ -53,6 +53,8 @@ public:
     // Called by the layer over the views as the last drawing of a repaint, before Qt sends what the
     // repaint drew to the display.
     void repaintDrawn(const QRect& painted);
+    // Saves at once the frame a move or resize that has just ended was to save a moment later.
+    void savePendingFrame();
 
 protected:
     bool event(QEvent* event) override;

@@ -48,6 +48,13 @@ protected:
         processPendingEvents();
         return window;
     }
+    // Where the window's frame stands and on which screen, for a failure's message.
+    static std::string frameTrace(const ActivityWindow& window) {
+        const QRect frame = window.windowHandle()->frameGeometry();
+        return std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
+               std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " on " +
+               window.screen()->name().toStdString();
+    }
     // Moves the shown window to `geometry` as the window system moves a dropped window: Qt names
     // the screen under the window's middle as the one that holds it, as its X11 platform does for
     // a window the window manager moved; then waits until Qt has done with the change.
@@ -130,11 +137,7 @@ TEST_F(ActivityScreensTest, aWindowDroppedMostlyOnASmallerScreenOfAnotherScaleSt
            laptop);
 
     const QRect frame = window->windowHandle()->frameGeometry();
-    const auto trace = [&] {
-        return std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
-               std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " on " +
-               window->screen()->name().toStdString();
-    };
+    const auto trace = [&] { return frameTrace(*window); };
     EXPECT_EQ(window->screen(), laptop) << trace();
     // As wide as the laptop's screen, and its minimum height, taller than that screen.
     const QSize minimum = ActivityWindowPresenter::minimumContentSize;
@@ -197,11 +200,7 @@ TEST_F(ActivityScreensTest, aWindowWiderThanItsMonitorKeepsItsTitleRowOnItAndCom
     const QRect smallArea = small->availableGeometry();
     dropAt(*window, QRect(smallArea.topLeft() + QPoint(40, 60), size), small);
     const QRect frame = window->windowHandle()->frameGeometry();
-    const auto trace = [&] {
-        return std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
-               std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " on " +
-               window->screen()->name().toStdString();
-    };
+    const auto trace = [&] { return frameTrace(*window); };
     EXPECT_EQ(window->screen(), small) << trace();
     const int titleHeight = window->windowHandle()->frameMargins().top() + 1;
     EXPECT_TRUE(smallArea.contains(QRect(frame.topLeft(), QSize(frame.width(), titleHeight))))

@@ -13,37 +13,27 @@
 #   RUNS sets the quits timed per build and case (default 5), TRANSCRIPTS the home's size,
 #   WARMUP the seconds a copy runs before it is used (default 6), BENCH_DISPLAY the X display.
 set -euo pipefail
-if [[ -z ${KIV_QUIT_BENCH_BUS:-} ]]; then
-  command -v dbus-run-session >/dev/null || { echo "$0: dbus-run-session is missing (Debian package dbus)" >&2; exit 1; }
-  exec env KIV_QUIT_BENCH_BUS=1 dbus-run-session -- "$0" "$@"
-fi
+# shellcheck source=bench/lib/idle-app.sh
+source "$(dirname "$0")/lib/idle-app.sh"
+# shellcheck source=bench/lib/atspi-app.sh
+source "$(dirname "$0")/lib/atspi-app.sh"
+atspi_app_own_bus KIV_QUIT_BENCH_BUS "$@"
 bin=$(cd "${1:?usage: app-quit.sh path/to/bin [path/to/reference/bin]}" && pwd)
 reference=${2:+$(cd "$2" && pwd)}
 source_root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=bench/lib/idle-app.sh
-source "$(dirname "$0")/lib/idle-app.sh"
+atspi_app_requirements
 warmup=${WARMUP:-6}
 runs=${RUNS:-5}
 transcripts=${TRANSCRIPTS:-2500}
 pause=1.5
 if [[ -n ${BENCH_SMOKE:-} ]]; then transcripts=${TRANSCRIPTS:-50} runs=1 pause=0.3; fi
-launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x $launcher ]] || { echo "$0: $launcher is missing (Debian package at-spi2-core)" >&2; exit 1; }
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-  { echo "$0: Debian's python3 has no pyatspi (Debian package python3-pyatspi)" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
-command -v xdotool >/dev/null || { echo "$0: xdotool is missing (Debian package xdotool)" >&2; exit 1; }
 for build in "$bin" ${reference:+"$reference"}; do
   [[ -x $build/kiv-control && -x $build/kiv-control-helper ]] ||
     { echo "$0: $build holds no kiv-control and kiv-control-helper; build it first (make bench does)" >&2; exit 1; }
 done
 
 idle_app_work app-quit
-idle_app_xvfb
-export DISPLAY=":$display"
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+atspi_app_desktop
 idle_app_fill_home "$work/home" "$transcripts"
 
 # quit_once BUILD CASE: one copy of BUILD started afresh in the heavy home, used as CASE says

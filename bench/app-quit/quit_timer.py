@@ -15,47 +15,10 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from atspi_app import application, press, showing, until  # noqa: E402
+
 SECTIONS = ["Sessions", "Meetings", "Speakers", "Memories", "Threads", "Tasks", "Messages"]
-
-
-def application(deadline):
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == "Kiv Control":
-                return app
-        time.sleep(0.2)
-    sys.exit("quit_timer: Kiv Control never showed in the accessibility tree")
-
-
-def showing(node, name, depth=0):
-    """The first object on the screen named `name` that offers an action."""
-    if node is None or depth > 40:
-        return None
-    try:
-        if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
-            try:
-                node.queryAction()
-                return node
-            except NotImplementedError:
-                pass
-        for index in range(node.childCount):
-            found = showing(node.getChildAtIndex(index), name, depth + 1)
-            if found is not None:
-                return found
-    except Exception:  # an object that went while it was read
-        return None
-    return None
-
-
-def wait_for(app, name, deadline):
-    while time.monotonic() < deadline:
-        found = showing(app, name)
-        if found is not None:
-            return found
-        time.sleep(0.1)
-    sys.exit(f"quit_timer: no {name!r} on the screen")
 
 
 def window_holding(pid, x, y):
@@ -79,17 +42,16 @@ def main():
     parser.add_argument("--used", action="store_true")
     parser.add_argument("--pause", type=float, default=1.5)
     args = parser.parse_args()
-    deadline = time.monotonic() + 60
-    app = application(deadline)
+    app = application()
     if args.used:
-        wait_for(app, "Open Activity", deadline).queryAction().doAction(0)
+        press(app, "Open Activity")
         for section in SECTIONS:
-            wait_for(app, "Open " + section, deadline).queryAction().doAction(0)
+            press(app, "Open " + section)
             time.sleep(args.pause)
     # The button stands at the foot of the panel's scrolled column, maybe below the screen: it is
     # given the keyboard and pressed with the space bar, which presses it as a click does (on the
     # key's release, no animation).
-    quit_button = wait_for(app, "Quit", deadline)
+    quit_button = until(lambda: showing(app, "Quit"), "no 'Quit' on the screen")
     action = quit_button.queryAction()
     focus = [index for index in range(action.nActions) if action.getName(index) == "SetFocus"]
     if not focus:

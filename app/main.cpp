@@ -4,8 +4,9 @@
 // build's or does not answer, says so in a notification or a window of its own and on stderr),
 // sets up the application's identity (which also names its config folder,
 // "Kiv Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
-// application until it quits.
+// application until it quits, then ends at once.
 #include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QThreadPool>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "activity/memories/memories_web_view.h"
@@ -85,5 +87,15 @@ int main(int argc, char** argv) {
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     if (instance.instance)
         QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Quit ends the process at once: what must be kept is on disk, the helpers still running are
+    // told to stop, and the windows, the model and the workers waiting on those helpers are not
+    // taken apart one by one (a used copy spent more than a second on that). Only while this
+    // copy holds the clipboard does it end the long way, in which Qt hands the user's copy to the
+    // desktop's clipboard keeper.
+    app.settleBeforeEnd();
+    if (QGuiApplication::clipboard()->ownsClipboard()) return code;
+    instance.instance.reset();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

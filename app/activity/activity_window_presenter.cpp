@@ -107,6 +107,12 @@ void ActivityWindowPresenter::saveFrame() {
                                                      {QStringLiteral("height"), size.height()}});
 }
 
+void ActivityWindowPresenter::savePendingFrame() {
+    if (!saveFrameSoon_->isActive()) return;
+    saveFrameSoon_->stop();
+    saveFrame();
+}
+
 void ActivityWindowPresenter::windowClosing() {
     if (!window_) return;
     saveFrameSoon_->stop();

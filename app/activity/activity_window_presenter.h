@@ -35,6 +35,8 @@ public:
     void show(ControllerModel& model, std::optional<ActivitySection> section = std::nullopt);
     // The open window; null before the first show and after every close.
     ActivityWindow* window() const { return window_; }
+    // Saves at once the frame a move or resize that has just ended was to save a moment later.
+    void savePendingFrame();
 
 private:
     ActivityWindow* build(ControllerModel& model);

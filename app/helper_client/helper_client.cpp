@@ -16,9 +16,13 @@ HelperClient::HelperClient(HelperClientOptions options, QObject* parent)
       clock_(options.clock ? *options.clock : Clock::system()) {}
 
 HelperClient::~HelperClient() {
-    for (auto& [runId, run] : runs_) run.cancellation->cancel();
+    signalRunsToStop();
     for (auto& [runId, run] : runs_) run.worker.join();
     // Whatever the workers posted is discarded with this object.
+}
+
+void HelperClient::signalRunsToStop() {
+    for (auto& [runId, run] : runs_) run.cancellation->cancel();
 }
 
 HelperCall HelperClient::run(const HelperRequest& request, QObject* context, HelperCompletionHandler completion,

@@ -38,6 +38,9 @@ public:
 
     HelperCall run(const HelperRequest& request, QObject* context, HelperCompletionHandler completion,
                    HelperProgressHandler progress = {}) override;
+    // Asks every helper still running to stop (SIGTERM to its process group) and waits for none:
+    // the application ends at once, and its workers end with its process.
+    void signalRunsToStop();
 
 private:
     struct ActiveRun {

@@ -77,6 +77,12 @@ void KivControlApp::showActivity(std::optional<ActivitySection> section) {
 
 void KivControlApp::showPanel() { menuBarExtra_->showPanel(); }
 
+void KivControlApp::settleBeforeEnd() {
+    activityWindow_->savePendingFrame();
+    if (petPanel_) petPanel_->savePendingFrame();
+    helper_.signalRunsToStop();
+}
+
 bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment) {
     return environment.value(QStringLiteral("KIV_CONTROL_TEST_HOME")).startsWith(QLatin1String("/tmp/")) &&
            environment.value(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY")) == QLatin1String("1");

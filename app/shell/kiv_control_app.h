@@ -32,6 +32,9 @@ public:
 
     // What a later start of the application asks of this one: the panel, as a click on the icon shows it.
     void showPanel();
+    // Before the process ends at once (Quit): the frames a move has just changed are saved (the
+    // preferences are written as they change) and the helpers still running are told to stop.
+    void settleBeforeEnd();
 
     KivControlApp(const KivControlApp&) = delete;
     KivControlApp& operator=(const KivControlApp&) = delete;

@@ -27,7 +27,10 @@ int cutTo(int natural, int minimum, int room) { return std::max({1, minimum, std
 WindowPlace windowPlace(const WindowSizes& sizes, const QRect& available, const QMargins& frame,
                         const std::optional<QRect>& trayIcon, const QPoint& frameOrigin) {
     const QSize room = available.size().shrunkBy(frame);
-    const QSize size(cutTo(sizes.natural.width(), sizes.minimum.width(), room.width()),
+    // Never wider than the screen, below its minimum if it must: the title row, whose buttons stand
+    // at its far end, stays whole on the screen. A window taller than the screen keeps its minimum
+    // height, its title row at the top of the screen.
+    const QSize size(cutTo(sizes.natural.width(), std::min(sizes.minimum.width(), room.width()), room.width()),
                      cutTo(sizes.natural.height(), sizes.minimum.height(), room.height()));
     const QSize frameSize = size.grownBy(frame);
     const QPoint wanted = trayIcon ? originAtIcon(*trayIcon, frameSize, available) : frameOrigin;

@@ -4,8 +4,9 @@
 // on it; any other window (the plain panel, the Activity window) where it stands. Either way held
 // to the usable area of the screen it is on, so that all of it can be reached: a screen lower or
 // narrower than the window (a scaled desktop) gets a window cut to fit, down to its minimum; where
-// even the minimum does not fit, the window keeps its top-left corner on the screen, so that its
-// title row, where it is dragged from, stays within reach.
+// even the minimum height does not fit, the window keeps its top-left corner on the screen, so that
+// its title row, where it is dragged from, stays within reach, and a screen narrower than the
+// minimum width cuts the window to its width, so that the whole title row and its buttons are on it.
 
 #include <QMargins>
 #include <QPoint>

@@ -80,11 +80,17 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
                                : screenHolding(QRect(standing, window_.size().grownBy(placedFrame_)));
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QSize own = sizeInPoints_.value_or(window_.size());
+    QSize own = sizeInPoints_.value_or(window_.size());
+    // Still the size a smaller screen cut it to: its own is the one it had before.
+    if (uncutSize_ && own == placedSize_) own = *uncutSize_;
     const WindowPlace place = windowPlace({fixed_.value_or(own), minimum_}, wholeUsableArea(*screen),
                                           placedFrame_, trayIcon, standing);
+    uncutSize_ = place.size != own ? std::optional(own) : std::nullopt;
     placedSize_ = place.size;
     if (fixed_) window_.setFixedSize(place.size);
+    // Narrower than its minimum only on a screen narrower than that.
+    else window_.setMinimumSize(minimum_.width() > place.size.width() ? QSize(place.size.width(), minimum_.height())
+                                                                       : minimum_);
     // A fixed size the same as before resizes nothing, also where Qt has meanwhile given the window
     // another size of its own.
     window_.resize(place.size);

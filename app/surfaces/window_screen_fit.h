@@ -2,7 +2,8 @@
 // Keeps one of the application's windows (the control panel, the Activity window) whole on the
 // screen it stands on: it places the window (the tray's panel at the tray icon, any other where it
 // stands) within the usable area of its screen, cut to that area where the screen is too small for
-// it (never below its minimum), and places it again whenever that changes: the window taken to
+// it (never below its minimum, but for the width of a screen narrower than that), coming back to its
+// own size on a screen that holds it, and places it again whenever that changes: the window taken to
 // another screen, its screen gone, resized or scaled, a bar of the desktop come or gone, or the
 // frame the window manager draws around it once it is shown.
 
@@ -63,6 +64,9 @@ private:
     // The size the window was last placed with, and, while it runs, the time after a change of
     // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
+    // The size the window had before a screen too small for it cut it, while it has the cut size:
+    // taken to a screen that holds more, it has that size again.
+    std::optional<QSize> uncutSize_;
     std::optional<double> screenChangeSettlesAt_;
     // The window's size in points as last seen, and the scale it was seen at; and its own size
     // while Qt gives it another scale's pixels as points, until it is placed again.

@@ -63,25 +63,28 @@ idle_app_copy() {
   : >"$root/helper.log"
 }
 
-# A home as a user of the coding tools has it, in $1: a few transcripts of each tool.
+# A home as a user of the coding tools has it, in $1: $2 transcripts of each tool (6 unless said).
 idle_app_fill_home() {
-  local home=$1 index
+  local home=$1 count=${2:-6} index claude_turns codex_turns
   mkdir -p "$home/.claude/projects/-home-user-shop" "$home/.codex/sessions/2026/12/18"
-  for index in 1 2 3 4 5 6; do
-    local id
+  for _ in $(seq 40); do
+    claude_turns+='{"type":"assistant","sessionId":"%s","timestamp":"2026-12-18T09:10:00Z","message":{"role":"assistant","content":[{"type":"text","text":"I read the page and the two queries it runs; the second one scans the whole orders table."}]}}\n'
+    codex_turns+='{"timestamp":"2026-12-18T10:10:00Z","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"The index on orders.created_at is missing."}]}}\n'
+  done
+  for index in $(seq "$count"); do
+    local id minute
     id=$(printf '6f1c2d3e-0000-4000-8000-%012d' "$index")
+    minute=$(printf '%02d' $((index % 60)))
     {
-      printf '{"type":"user","sessionId":"%s","cwd":"/home/user/shop","timestamp":"2026-12-18T09:0%d:00Z","message":{"role":"user","content":"Make the checkout page load faster"}}\n' "$id" "$index"
-      for _ in $(seq 40); do
-        printf '{"type":"assistant","sessionId":"%s","timestamp":"2026-12-18T09:10:00Z","message":{"role":"assistant","content":[{"type":"text","text":"I read the page and the two queries it runs; the second one scans the whole orders table."}]}}\n' "$id"
-      done
+      printf '{"type":"user","sessionId":"%s","cwd":"/home/user/shop","timestamp":"2026-12-18T09:%s:00Z","message":{"role":"user","content":"Make the checkout page load faster"}}\n' "$id" "$minute"
+      # shellcheck disable=SC2059
+      printf "${claude_turns//%s/$id}"
     } >"$home/.claude/projects/-home-user-shop/$id.jsonl"
     {
-      printf '{"timestamp":"2026-12-18T10:0%d:00Z","type":"session_meta","payload":{"id":"%s","cwd":"/home/user/shop"}}\n' "$index" "$id"
-      for _ in $(seq 40); do
-        printf '{"timestamp":"2026-12-18T10:10:00Z","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"The index on orders.created_at is missing."}]}}\n'
-      done
-    } >"$home/.codex/sessions/2026/12/18/rollout-2026-12-18T10-0$index-00-$id.jsonl"
+      printf '{"timestamp":"2026-12-18T10:%s:00Z","type":"session_meta","payload":{"id":"%s","cwd":"/home/user/shop"}}\n' "$minute" "$id"
+      # shellcheck disable=SC2059
+      printf "$codex_turns"
+    } >"$home/.codex/sessions/2026/12/18/rollout-2026-12-18T10-$minute-00-$id.jsonl"
   done
 }
 

@@ -1,6 +1,9 @@
 // Runs one foreground operation from its starting line to the closing refresh.
 #include "controller/status/operation_runner.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 #include "models/text/failure_words.h"
 #include "models/text/status_texts.h"
 
@@ -90,6 +93,7 @@ void OperationRunner::applySuccess(const QString& command, const HelperResponse&
                                                             ? std::nullopt
                                                             : std::optional<JSONValue>(*checks)));
     }
+    if (command == QLatin1String("token")) endTokenNoticeWithTheCopy(details);
     if (const std::optional<QString> report = details.value(QStringLiteral("report")).stringValue()) {
         services_.desktop.clipboard.setPlainText(*report);
         core_.notice.set(reportCopiedNotice);
@@ -99,6 +103,18 @@ void OperationRunner::applySuccess(const QString& command, const HelperResponse&
         core_.status.set(ServerStatus::decode(*status));
     else if (details.contains(QStringLiteral("running")))
         core_.status.set(ServerStatus::decode(details));
+}
+
+void OperationRunner::endTokenNoticeWithTheCopy(const JSONObject& details) {
+    tokenNoticeEnd_.cancel();
+    double seconds = tokenCopySeconds;
+    if (const std::optional<QString> expiry = details.value(QStringLiteral("expiresAt")).stringValue()) {
+        const QDateTime expiresAt = QDateTime::fromString(*expiry, Qt::ISODate);
+        if (expiresAt.isValid()) seconds = std::max(0.0, services_.clock.now().msecsTo(expiresAt) / 1000.0);
+    }
+    tokenNoticeEnd_ = services_.timers.schedule(seconds, this, [this] {
+        if (core_.notice.get() == tokenCopiedNotice) core_.notice.set(std::nullopt);
+    });
 }
 
 void OperationRunner::applyFailure(const QString& command, const HelperClientError& failure) {

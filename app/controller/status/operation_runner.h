@@ -28,6 +28,8 @@ public:
     static inline const QString reportCopiedNotice = QStringLiteral("Redacted report copied");
     // The helper's own line for a copied pairing token, which becomes the notice.
     static inline const QString tokenCopiedNotice = QStringLiteral("Pairing token copied for 60 seconds");
+    // How long the helper keeps the token's copy, where its reply names no expiry.
+    static constexpr double tokenCopySeconds = 60;
 
     OperationRunner(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                     QObject* parent = nullptr);
@@ -53,9 +55,13 @@ private:
     void applySuccess(const QString& command, const HelperResponse& response);
     void applyFailure(const QString& command, const HelperClientError& failure);
     void finish();
+    // The token's copy leaves the clipboard at the expiry the reply names; its notice goes with it.
+    void endTokenNoticeWithTheCopy(const JSONObject& details);
 
     const ControllerServices& services_;
     CoreState& core_;
     StatusRefresh& statusRefresh_;
     QMap<QString, FollowUp> successFollowUps_;
+    // The end of the latest token copy's notice; a later copy replaces it.
+    TimerHandle tokenNoticeEnd_;
 };

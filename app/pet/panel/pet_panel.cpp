@@ -3,6 +3,7 @@
 #include "pet/panel/pet_panel.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -46,6 +47,7 @@ PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences
     layout->setSpacing(0);
     winId();
     if (QWindow* window = windowHandle()) showOnAllWorkspaces(*window);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PetPanel::applyYield);
     saveSoon_.setSingleShot(true);
     saveSoon_.setInterval(400);
     connect(&saveSoon_, &QTimer::timeout, this, &PetPanel::saveFrame);
@@ -109,11 +111,31 @@ void PetPanel::showOutOfTaskLists() {
     show();
 }
 
+void PetPanel::savePendingFrame() {
+    if (!saveSoon_.isActive()) return;
+    saveSoon_.stop();
+    saveFrame();
+}
+
 void PetPanel::yieldToPanel(bool yielding) {
+    panelHolds_ = yielding;
+    applyYield();
+}
+
+void PetPanel::applyYield() {
+    // Qt names only the application's own windows as the one with the keyboard; one that closes
+    // may leave Qt naming none without telling, so its going is followed too.
+    QWindow* focused = QGuiApplication::focusWindow();
+    const bool ownWindowHolds = focused && focused != windowHandle() && focused->isVisible();
+    disconnect(holderFollowing_);
+    if (ownWindowHolds) holderFollowing_ = connect(focused, &QWindow::visibleChanged, this, &PetPanel::applyYield);
+    const bool yielding = panelHolds_ || ownWindowHolds;
     if (yielding_ == yielding) return;
     yielding_ = yielding;
     // On the native window only: the widget's own flags would make Qt build the window anew.
     if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, !yielding);
+    // The window that has the keyboard was raised under the pet, still above it then.
+    if (ownWindowHolds) focused->raise();
     if (!yielding && isVisible()) raise();
 }
 

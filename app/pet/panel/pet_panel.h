@@ -47,11 +47,14 @@ public:
     QWidget* root() const { return root_; }
     // While the control panel holds the user, the pet stands among the other windows rather than
     // above them, and does not raise itself, so the panel and its dialogs stand over it; then it
-    // is above the others again.
+    // is above the others again. It yields so too while one of the application's own windows (the
+    // Activity window, the plain panel, their dialogs) has the keyboard, which then stands over it.
     void yieldToPanel(bool yielding);
     // Called by the layer over the views as the last drawing of a repaint, before Qt sends what the
     // repaint drew to the display.
     void repaintDrawn(const QRect& painted);
+    // Saves at once the frame a move or resize that has just ended was to save a moment later.
+    void savePendingFrame();
 
 protected:
     bool event(QEvent* event) override;
@@ -105,7 +108,15 @@ private:
     bool repainting_ = false;
     bool reshapeAfterRepaint_ = false;
     bool drawingShape_ = false;
-    // Standing below the control panel while it holds the user.
+    // Stands among the other windows, or above them, as the control panel and the application's
+    // window that has the keyboard (none: another program's) say.
+    void applyYield();
+
+    // Standing below the control panel while it holds the user, and below the application's own
+    // window while it has the keyboard.
+    bool panelHolds_ = false;
+    // The going of the window that has the keyboard while the pet stands below it.
+    QMetaObject::Connection holderFollowing_;
     bool yielding_ = false;
     // Where the outline is to be drawn again for the repaints since it was last drawn (in points),
     // the outline (in the display's pixels; empty: nothing drawn), the window's size in those

@@ -1,6 +1,8 @@
-// The Activity window on the desktop of three screens: wherever it was left, it opens held to the
+// The Activity window on the desktop of four screens: wherever it was left, it opens held to the
 // usable area of that screen, cut to fit where its minimum fits (scale 1.5) and with its title row
-// on the screen where even its minimum is taller than the screen (the laptop's, at scale 2).
+// on the screen where even its minimum is taller than the screen (the laptop's, at scale 2), as wide
+// as a screen narrower than its minimum (the small one, at scale 2) and back at its own size on a
+// screen that holds it.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -19,6 +21,7 @@ protected:
     // Two screens of the test desktop: the wide one at scale 1 and the laptop's at scale 2.
     QScreen* const wide = screenNamed(QStringLiteral("wide"));
     QScreen* const laptop = screenNamed(QStringLiteral("laptop"));
+    QScreen* const small = screenNamed(QStringLiteral("small"));
 
     // Keeps `frame` (the corner of the window's frame and the window's size) as the one the window
     // was left with.
@@ -44,6 +47,13 @@ protected:
         processEventsUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 2'000);
         processPendingEvents();
         return window;
+    }
+    // Where the window's frame stands and on which screen, for a failure's message.
+    static std::string frameTrace(const ActivityWindow& window) {
+        const QRect frame = window.windowHandle()->frameGeometry();
+        return std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
+               std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " on " +
+               window.screen()->name().toStdString();
     }
     // Moves the shown window to `geometry` as the window system moves a dropped window: Qt names
     // the screen under the window's middle as the one that holds it, as its X11 platform does for
@@ -72,7 +82,7 @@ TEST_F(ActivityScreensTest, theWindowOpensHeldToTheScreenItWasLeftOn) {
     };
     for (const Case& c : cases) {
         QScreen* screen = screenNamed(QString::fromLatin1(c.screen));
-        ASSERT_NE(screen, nullptr) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+        ASSERT_NE(screen, nullptr) << "the desktop of four screens (tests/fixtures/offscreen-screens.json)";
         const QRect available = screen->availableGeometry();
         const QString trace = QStringLiteral("%1 at %2,%3, %4x%5")
                                   .arg(QString::fromLatin1(c.screen))
@@ -111,7 +121,7 @@ TEST_F(ActivityScreensTest, theWindowOpensHeldToTheScreenItWasLeftOn) {
 // title row on the screen, and the frame kept is the one it has there; it is never fitted to the
 // wide screen in the laptop's points, which sends it back there twice as large.
 TEST_F(ActivityScreensTest, aWindowDroppedMostlyOnASmallerScreenOfAnotherScaleStaysThere) {
-    ASSERT_TRUE(wide && laptop) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+    ASSERT_TRUE(wide && laptop) << "the desktop of four screens (tests/fixtures/offscreen-screens.json)";
     const QSize size = ActivityWindowPresenter::contentSize;
     leaveFrame(QRect(wide->availableGeometry().topLeft() + QPoint(500, 200), size));
     ActivityWindowPresenter activity(preferences);
@@ -127,11 +137,7 @@ TEST_F(ActivityScreensTest, aWindowDroppedMostlyOnASmallerScreenOfAnotherScaleSt
            laptop);
 
     const QRect frame = window->windowHandle()->frameGeometry();
-    const auto trace = [&] {
-        return std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
-               std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " on " +
-               window->screen()->name().toStdString();
-    };
+    const auto trace = [&] { return frameTrace(*window); };
     EXPECT_EQ(window->screen(), laptop) << trace();
     // As wide as the laptop's screen, and its minimum height, taller than that screen.
     const QSize minimum = ActivityWindowPresenter::minimumContentSize;
@@ -158,7 +164,7 @@ TEST_F(ActivityScreensTest, aWindowDroppedMostlyOnASmallerScreenOfAnotherScaleSt
 // twice its size. The window keeps the size it had in points, and that is what is kept for the
 // next start, not the size read in the other screen's scale.
 TEST_F(ActivityScreensTest, aWindowTakenToAScreenOfAnotherScaleKeepsItsSizeInPoints) {
-    ASSERT_TRUE(wide && laptop) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+    ASSERT_TRUE(wide && laptop) << "the desktop of four screens (tests/fixtures/offscreen-screens.json)";
     const QSize size = ActivityWindowPresenter::minimumContentSize;
     leaveFrame(QRect(laptop->availableGeometry().topLeft(), size));
     ActivityWindowPresenter activity(preferences);
@@ -173,6 +179,37 @@ TEST_F(ActivityScreensTest, aWindowTakenToAScreenOfAnotherScaleKeepsItsSizeInPoi
     EXPECT_TRUE(processEventsUntil([&] { return keptFrame().size() == window->size(); }, 2'000))
         << "kept: " << keptFrame().width() << "x" << keptFrame().height();
     EXPECT_EQ(keptFrame().size(), size);
+    window->close();
+    processPendingEvents();
+}
+
+// Dropped on a monitor of 1280x800 at scale 2, narrower than the window's minimum: the window is
+// cut to that monitor's width, so that its whole title row, the buttons at its far end included,
+// is on it; taken back to the wide screen by a window system that keeps its pixels, it has the
+// size it had there before, not the one the small monitor cut it to.
+TEST_F(ActivityScreensTest, aWindowWiderThanItsMonitorKeepsItsTitleRowOnItAndComesBackAtItsOwnSize) {
+    ASSERT_TRUE(wide && small) << "the desktop of four screens (tests/fixtures/offscreen-screens.json)";
+    const QSize size = ActivityWindowPresenter::contentSize;
+    leaveFrame(QRect(wide->availableGeometry().topLeft() + QPoint(300, 100), size));
+    ActivityWindowPresenter activity(preferences);
+    ActivityWindow* window = opened(activity);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->screen(), wide);
+    ASSERT_EQ(window->size(), size);
+
+    const QRect smallArea = small->availableGeometry();
+    dropAt(*window, QRect(smallArea.topLeft() + QPoint(40, 60), size), small);
+    const QRect frame = window->windowHandle()->frameGeometry();
+    const auto trace = [&] { return frameTrace(*window); };
+    EXPECT_EQ(window->screen(), small) << trace();
+    const int titleHeight = window->windowHandle()->frameMargins().top() + 1;
+    EXPECT_TRUE(smallArea.contains(QRect(frame.topLeft(), QSize(frame.width(), titleHeight))))
+        << "the whole title row on the small monitor: " << trace();
+    EXPECT_EQ(window->height(), ActivityWindowPresenter::minimumContentSize.height()) << trace();
+
+    dropAt(*window, QRect(wide->availableGeometry().topLeft() + QPoint(300, 100), window->size() * 2), wide);
+    EXPECT_EQ(window->screen(), wide);
+    EXPECT_EQ(window->size(), size) << "the window is " << window->width() << "x" << window->height();
     window->close();
     processPendingEvents();
 }

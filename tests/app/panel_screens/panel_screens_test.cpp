@@ -1,5 +1,5 @@
-// The control panel's window on a desktop of three screens, a wide one at scale 1, a laptop's at
-// scale 2 too low for the whole panel and one at scale 1.5: the plain window and the tray's panel
+// The control panel's window on a desktop of four screens, a wide one at scale 1, a laptop's at
+// scale 2 too low for the whole panel, one at scale 1.5 and a small one at 2: the plain window and the tray's panel
 // lie wholly on the screen they open on, in its own pixels too, the plain window taken to another
 // screen is held to that one, and the panel has its own size again on a screen that holds it.
 #include <QApplication>
@@ -34,7 +34,7 @@ protected:
             if (screen->name() == QStringLiteral("fractional")) fractional_ = screen;
         }
         ASSERT_TRUE(wide_ && laptop_ && fractional_)
-            << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+            << "the desktop of four screens (tests/fixtures/offscreen-screens.json)";
         ASSERT_LT(laptop_->availableGeometry().height(), ControlPanel::panelHeight);
     }
     ~PanelScreensTest() override { QApplication::setQuitOnLastWindowClosed(false); }

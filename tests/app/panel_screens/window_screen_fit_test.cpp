@@ -1,4 +1,4 @@
-// WindowScreenFit on the desktop of three screens, over a plain window of the user's size: taken to
+// WindowScreenFit on the desktop of four screens, over a plain window of the user's size: taken to
 // a screen of another scale it is placed there, and what happens to it afterwards is its user's.
 #include <QWidget>
 #include <QWindow>
@@ -12,7 +12,7 @@
 TEST(WindowScreenFitTest, aResizeLongAfterAChangeOfScreenIsTheUsersAndStays) {
     QScreen* wide = screenNamed(QStringLiteral("wide"));
     QScreen* laptop = screenNamed(QStringLiteral("laptop"));
-    ASSERT_TRUE(wide && laptop) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+    ASSERT_TRUE(wide && laptop) << "the desktop of four screens (tests/fixtures/offscreen-screens.json)";
     ManualClock clock;
     QWidget window;
     window.resize(400, 300);

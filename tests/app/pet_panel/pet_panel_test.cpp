@@ -1,6 +1,7 @@
 // The pet's Qt window (offscreen): its frame in y-up coordinates, the stored frame read back and
 // kept safe from damaged values, focus only while made key, the root view it hosts, and the moves
 // it reports to the presenter (only those it did not apply itself).
+#include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -152,6 +153,29 @@ TEST_F(PetPanelTest, StandsAmongTheOtherWindowsWhileThePanelHoldsTheUserAndAbove
     EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "above the others again";
     EXPECT_EQ(window->windowFlags(), built) << "the window was not built anew";
     EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+// One of the application's own windows (the Activity window, the plain panel) that has the keyboard
+// stands over the pet as the tray's panel does: the pet is among the other windows while it has the
+// keyboard, whatever the panel says meanwhile, and above them again once another program has it.
+TEST_F(PetPanelTest, StandsAmongTheOtherWindowsWhileOneOfTheApplicationsOwnWindowsHasTheKeyboard) {
+    const std::unique_ptr<PetPanel> pet = standalonePanel();
+    pet->orderFrontRegardless();
+    const auto onTop = [&] { return bool(pet->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+    ASSERT_TRUE(onTop());
+    auto activity = std::make_unique<QWidget>();
+    activity->setGeometry(pet->geometry().adjusted(-100, -100, 100, 100));
+    activity->show();
+    activity->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QGuiApplication::focusWindow() == activity->windowHandle(); }, 2'000));
+    EXPECT_FALSE(onTop()) << "the window with the keyboard stands over it";
+    pet->yieldToPanel(true);
+    pet->yieldToPanel(false);
+    EXPECT_FALSE(onTop()) << "the panel's hold ended while the window still has the keyboard";
+
+    // The window closes, and the application has none with the keyboard.
+    activity->hide();
+    EXPECT_TRUE(processEventsUntil(onTop, 2'000)) << "above the others again";
 }
 
 TEST_F(PetPanelTest, HostsANewRootOnEveryPassAndMeasuresIt) {

@@ -84,9 +84,10 @@ TEST(WindowPlacementTest, thePanelIsHeldToTheUsableAreaAtEveryScaleWithAndWithou
     }
 }
 
-// The Activity window, 920x680 and never less than 760x560, held by the same rule: cut to the
-// screen where its minimum fits, and otherwise with its top-left corner, and so its title row, on
-// the screen, where the user can drag it from.
+// The Activity window, 920x680 and never less than 760x560 where the screen holds that, held by the
+// same rule: cut to the screen where its minimum fits, and otherwise with its top-left corner, and so
+// its title row, on the screen, where the user can drag it from; a screen narrower than its minimum
+// cuts it to the screen's width, so that the buttons at the title row's far end are on it too.
 TEST(WindowPlacementTest, theActivityWindowIsHeldToItsScreenAndKeepsItsTitleRowOnItWhereItsMinimumDoesNotFit) {
     const WindowSizes activity{QSize(920, 680), QSize(760, 560)};
     const QMargins noFrame;
@@ -116,16 +117,21 @@ TEST(WindowPlacementTest, theActivityWindowIsHeldToItsScreenAndKeepsItsTitleRowO
          {QPoint(1600 - 922, 1000 - 703), QSize(920, 680)}, true},
         {"its monitor removed: on the one left, 91 pixels of it past the edge before", QRect(0, 0, 1600, 1000),
          noFrame, QPoint(1600 - 91, 100), {QPoint(1600 - 920, 100), QSize(920, 680)}, true},
+        {"1280x800 at 2 beside the first in a frame: the minimum is wider and taller than the screen",
+         QRect(1600, 0, 640, 400), titled, QPoint(1700, 100), {QPoint(1600, 0), QSize(638, 560)}, false},
+        {"1280x800 at 2, no window manager", QRect(0, 0, 640, 400), noFrame, QPoint(200, 0),
+         {QPoint(0, 0), QSize(640, 560)}, false},
     };
     for (const Case& c : cases) {
         const WindowPlace place = windowPlace(activity, c.available, c.frame, std::nullopt, c.standing);
         EXPECT_EQ(place, c.expected) << c.name;
         const QRect frame(place.frameOrigin, place.size.grownBy(c.frame));
-        EXPECT_TRUE(place.size.width() >= 760 && place.size.height() >= 560) << c.name << ": never below its minimum";
+        const int room = c.available.width() - c.frame.left() - c.frame.right();
+        EXPECT_TRUE(place.size.width() >= std::min(760, room) && place.size.height() >= 560)
+            << c.name << ": below its minimum where the screen holds it";
         EXPECT_EQ(c.available.contains(frame), c.minimumFits) << c.name;
-        EXPECT_TRUE(c.available.contains(QRect(frame.topLeft(), QSize(std::min(frame.width(), c.available.width()),
-                                                                       c.frame.top() + 1))))
-            << c.name << ": the title row on the screen";
+        EXPECT_TRUE(c.available.contains(QRect(frame.topLeft(), QSize(frame.width(), c.frame.top() + 1))))
+            << c.name << ": the whole title row, its buttons at its far end, on the screen";
     }
 }
 

@@ -176,6 +176,37 @@ TEST_F(OperationRunnerTest, aReportIsCopiedToTheClipboard) {
     finishClosingRefresh();
 }
 
+// The token's copy lasts until the expiry the helper answered with, and its mark on the panel goes
+// with it: a second copy before then lasts its own full time, and a notice that took the mark's
+// place is left alone.
+TEST_F(OperationRunnerTest, theTokenCopiedNoticeGoesWhenTheCopyExpires) {
+    auto copyToken = [&] {
+        operations().perform("token");
+        const QString expiry = clock.now().addSecs(60).toString(Qt::ISODate);
+        answer("token", ScriptedHelperRunner::success({{"expiresAt", expiry}}, OperationRunner::tokenCopiedNotice));
+        finishClosingRefresh();
+        ASSERT_EQ(core().notice.get(), OperationRunner::tokenCopiedNotice);
+    };
+    copyToken();
+    clock.advance(59);
+    EXPECT_EQ(core().notice.get(), OperationRunner::tokenCopiedNotice) << "gone before the copy";
+    clock.advance(1);
+    EXPECT_FALSE(core().notice.get()) << "still shown once the copy expired";
+
+    copyToken();
+    clock.advance(50);
+    copyToken();
+    clock.advance(59);
+    EXPECT_EQ(core().notice.get(), OperationRunner::tokenCopiedNotice) << "the first copy's end took the second's mark";
+    clock.advance(1);
+    EXPECT_FALSE(core().notice.get());
+
+    copyToken();
+    core().notice.set(QStringLiteral("Opened Cursor"));
+    clock.advance(60);
+    EXPECT_EQ(core().notice.get(), "Opened Cursor");
+}
+
 TEST_F(OperationRunnerTest, aSuccessfulDoctorReplacesTheRowsAndAFailedOneKeepsThem) {
     operations().perform("doctor");
     const JSONArray checks{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "running"}},

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# How long Quit takes, from a real press of the panel's "Quit" button to the end of the process
+# (bench/app-quit/quit_timer.py), in a heavy home (TRANSCRIPTS coding-agent transcripts, 2,500
+# unless said) once the copy has settled, and after a used session in that home (the pet on, the
+# Activity window opened and every one of its sections visited). Each copy runs the build's real
+# helper under a private Xvfb, session bus and accessibility bus, with a config and runtime folder
+# of its own. Given a second build's bin folder (the previous release's, say), both builds are
+# measured alternately in the same run and the ratio of this build's medians to that build's is
+# printed; bench/compare.sh runs it beside a commit's build too.
+# Target: Quit after a used session at most half the reference build's time.
+#
+# usage: bench/app-quit.sh path/to/bin [path/to/reference/bin]
+#   RUNS sets the quits timed per build and case (default 5), TRANSCRIPTS the home's size,
+#   WARMUP the seconds a copy runs before it is used (default 6), BENCH_DISPLAY the X display.
+set -euo pipefail
+# shellcheck source=bench/lib/idle-app.sh
+source "$(dirname "$0")/lib/idle-app.sh"
+# shellcheck source=bench/lib/atspi-app.sh
+source "$(dirname "$0")/lib/atspi-app.sh"
+atspi_app_own_bus KIV_QUIT_BENCH_BUS "$@"
+bin=$(cd "${1:?usage: app-quit.sh path/to/bin [path/to/reference/bin]}" && pwd)
+reference=${2:+$(cd "$2" && pwd)}
+source_root=$(cd "$(dirname "$0")/.." && pwd)
+atspi_app_requirements
+warmup=${WARMUP:-6}
+runs=${RUNS:-5}
+transcripts=${TRANSCRIPTS:-2500}
+pause=1.5
+if [[ -n ${BENCH_SMOKE:-} ]]; then transcripts=${TRANSCRIPTS:-50} runs=1 pause=0.3; fi
+for build in "$bin" ${reference:+"$reference"}; do
+  [[ -x $build/kiv-control && -x $build/kiv-control-helper ]] ||
+    { echo "$0: $build holds no kiv-control and kiv-control-helper; build it first (make bench does)" >&2; exit 1; }
+done
+
+idle_app_work app-quit
+atspi_app_desktop
+idle_app_fill_home "$work/home" "$transcripts"
+
+# quit_once BUILD CASE: one copy of BUILD started afresh in the heavy home, used as CASE says
+# ("settled" or "used"), then quit; appends its time to $work/BUILD-CASE.times.
+quit_once() {
+  local build=$1 case=$2 root=$work/run-$RANDOM
+  mkdir -p "$root/config/Kiv Control" "$root/runtime"
+  chmod 700 "$root/runtime"
+  [[ $case == used ]] && printf '{"kiv.sessionPetEnabled": {"bool": true}}\n' >"$root/config/Kiv Control/preferences.json"
+  env -i PATH=/usr/bin:/bin DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" HOME="$work/home" XDG_CONFIG_HOME="$root/config" \
+    XDG_RUNTIME_DIR="$root/runtime" "$build/kiv-control" >"$root/app.log" 2>&1 &
+  local app=$!
+  pids+=("$app")
+  sleep "$warmup"
+  local used=()
+  [[ $case == used ]] && used=(--used --pause "$pause")
+  if ! /usr/bin/python3 "$source_root/bench/app-quit/quit_timer.py" "$app" "${used[@]}" >"$root/quit.out"; then
+    tail -n 5 "$root/app.log" >&2
+    exit 1
+  fi
+  wait "$app" 2>/dev/null || true
+  awk '{ print $2 }' "$root/quit.out" >>"$work/$(basename "$(dirname "$build")")-$(cksum <<<"$build" | cut -d' ' -f1)-$case.times"
+  rm -rf "$root"
+}
+times_of() { echo "$work/$(basename "$(dirname "$1")")-$(cksum <<<"$1" | cut -d' ' -f1)-$2.times"; }
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for round in $(seq 1 "$runs"); do
+  builds=("$bin" ${reference:+"$reference"})
+  (( round % 2 == 1 )) || builds=(${reference:+"$reference"} "$bin")
+  for build in "${builds[@]}"; do
+    for case in settled used; do quit_once "$build" "$case"; done
+  done
+done
+
+echo "command: $0 $bin${reference:+ $reference} ($runs quits per build and case, a home of $transcripts transcripts, Xvfb :$display)"
+for case in settled used; do
+  label="in a heavy home, settled"
+  [[ $case == used ]] && label="after a used session (pet on, every Activity section visited)"
+  echo "quit $label: $(median "$(times_of "$bin" "$case")") ms"
+  if [[ -n $reference ]]; then
+    echo "  reference build: $(median "$(times_of "$reference" "$case")") ms"
+    awk -v tree="$(median "$(times_of "$bin" "$case")")" -v base="$(median "$(times_of "$reference" "$case")")" \
+      -v target="$([[ $case == used ]] && echo ' (target at most 0.50)')" \
+      'BEGIN { printf "  ratio to the reference build: %.2f%s\n", tree / base, target }'
+  fi
+done

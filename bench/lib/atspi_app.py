@@ -1,0 +1,56 @@
+"""What the benches that drive Kiv Control through its accessibility tree share: finding the
+application, an object on the screen by its name, and waiting for a condition with a bound."""
+import sys
+import time
+
+import pyatspi
+
+
+def application(seconds=60):
+    """Kiv Control's root in the accessibility tree, read afresh."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name == "Kiv Control":
+                return app
+        time.sleep(0.2)
+    sys.exit("Kiv Control never showed in the accessibility tree")
+
+
+def showing(node, name, depth=0):
+    """The first object on the screen named `name` that offers an action."""
+    if node is None or depth > 40:
+        return None
+    try:
+        if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+            try:
+                node.queryAction()
+                return node
+            except NotImplementedError:
+                pass
+        for index in range(node.childCount):
+            found = showing(node.getChildAtIndex(index), name, depth + 1)
+            if found is not None:
+                return found
+    except Exception:  # an object that went while it was read
+        return None
+    return None
+
+
+def until(condition, what, seconds=30):
+    """The first true result of `condition`, asked every tenth of a second; else the run ends with
+    `what` (what did not happen) said."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    sys.exit(f"{what} within {seconds} s")
+
+
+def press(app, name):
+    """Presses the object on the screen named `name` through its first action."""
+    until(lambda: showing(app, name), f"no {name!r} on the screen").queryAction().doAction(0)

@@ -6,12 +6,20 @@ as the real one does, and after the candidate's line a version table longer than
 that a reader that stops at the candidate's line leaves it writing into a closed pipe."""
 
 import os
+import re
 import subprocess
 import tempfile
 import unittest
 
 SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 INSTALL_DEPS = os.path.join(SOURCE_ROOT, "scripts", "install-deps")
+
+
+# The benches' programs as the script lists them, so that the cases follow the list it has.
+def bench_tools():
+    with open(INSTALL_DEPS) as script:
+        listed = re.search(r"then bench_tools=\(([^)]*)\)", script.read())
+    return listed.group(1).split()
 
 # Every package is installed but those named in MISSING.
 STAND_IN_DPKG_QUERY = """#!/bin/sh
@@ -75,13 +83,16 @@ class InstallDepsBench(unittest.TestCase):
 
     def test_installs_the_missing_programs_the_release_packages(self):
         install = "install -y -qq --no-install-recommends"
-        tools = ["hyperfine", "cmark", "curl"]
+        tools = bench_tools()
+        self.assertGreaterEqual(len(tools), 2, "the script lists the benches' programs")
+        first, second = tools[0], tools[1]
+        others = [tool for tool in tools if tool != second]
         cases = [
-            ("all missing and packaged", ["bench"], tools, tools, ["update -qq", f"{install} hyperfine cmark curl"], ""),
-            ("one missing", ["bench"], ["cmark"], tools, ["update -qq", f"{install} cmark"], ""),
-            ("one the release does not package", ["bench"], tools, ["hyperfine", "curl"],
-             ["update -qq", f"{install} hyperfine curl"], "install-deps: this release has no package cmark"),
-            ("none packaged", ["bench"], tools, [], ["update -qq"], "install-deps: this release has no package hyperfine"),
+            ("all missing and packaged", ["bench"], tools, tools, ["update -qq", f"{install} {' '.join(tools)}"], ""),
+            ("one missing", ["bench"], [second], tools, ["update -qq", f"{install} {second}"], ""),
+            ("one the release does not package", ["bench"], tools, others,
+             ["update -qq", f"{install} {' '.join(others)}"], f"install-deps: this release has no package {second}"),
+            ("none packaged", ["bench"], tools, [], ["update -qq"], f"install-deps: this release has no package {first}"),
             ("none missing", ["bench"], [], tools, [], ""),
             ("without bench", [], tools, tools, [], ""),
         ]

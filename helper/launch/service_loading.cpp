@@ -30,14 +30,14 @@ void unloadService(const KivControlHelper& helper) {
     if (serviceLoaded(helper)) bootoutService(helper, serviceTarget(helper), "launchd could not stop Kiv: ");
 }
 
-namespace {
-
-constexpr const char* kRecoveryInstallFailure = "Could not install the recovery controller: ";
-
 // The recovery job's runs append to the helper log, which launchd opens before each run.
 void makeWayForTheRecoveryLog(const KivControlHelper& helper) {
     makeWayForALog(helper, helper.paths().helperLog(), "the Kiv Control log");
 }
+
+namespace {
+
+constexpr const char* kRecoveryInstallFailure = "Could not install the recovery controller: ";
 
 // Whether the login step's startup entry is gone or names a program that is gone: a bootstrap is
 // what writes it back, so an unchanged recovery job is loaded afresh for it.

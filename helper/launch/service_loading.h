@@ -15,6 +15,11 @@ inline constexpr double kUnloadServiceSeconds = kLaunchctlTimeoutSeconds;
 // a folder or a link there would keep the server from starting, or its log from being bounded.
 void makeWayForTheServersLogs(const KivControlHelper& helper);
 
+// Makes way for the recovery job's log, the helper log (process/log_obstacles.h), before launchd
+// opens it for a run: a load does so, and so does each check for the runs after it, since launchd
+// runs the check with its output lost while a folder stands there.
+void makeWayForTheRecoveryLog(const KivControlHelper& helper);
+
 // Enables the server job, then starts it (its logs' way made first): kickstart when launchd has it loaded (with -k when
 // `forceRestart`), else bootstrap of the property list. Does not wait for the server. Throws
 // "launchd could not enable Kiv: ", "launchd could not start Kiv: " or "launchd could not install

@@ -12,6 +12,7 @@
 #include "in_place/in_place_control.h"
 #include "in_place/in_place_health.h"
 #include "launch/launchd_control.h"
+#include "launch/service_loading.h"
 #include "verbs/managed_lifecycle.h"
 #include "state/ownership.h"
 #include "lifecycle/lost_server_agent.h"
@@ -66,6 +67,7 @@ void expireOverdueClipboardCopy(const KivControlHelper& helper) {
 }  // namespace
 
 void automaticReconcile(KivControlHelper& helper) {
+    makeWayForTheRecoveryLog(helper);
     if (inPlaceActive(helper)) {
         checkInPlace(helper);
         return;

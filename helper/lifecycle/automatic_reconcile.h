@@ -3,7 +3,8 @@
 // managed in place is only kept running; interrupted lifecycle work goes to reconcile; a managed
 // server wanted running whose launch agent file is gone, with nothing listening, is started as
 // Start starts it; otherwise a copied pairing token whose expiry job never ran is cleared from the
-// clipboard.
+// clipboard. Each check first makes way for its own log, so that a folder put at control.log costs
+// one check's output, never the next one's.
 
 class KivControlHelper;
 

@@ -8,21 +8,28 @@
 
 namespace {
 
-std::string refusal(const std::string& path, const std::string& stream, const std::string& kind) {
+std::string nullDeviceNote(const std::string& path, const std::string& stream, const std::string& kind) {
     return path + ": the job's " + stream + " cannot go to " + kind +
-           "; name a regular file or a character device such as /dev/null instead.";
+           ", so the null device takes its place; move that out of the way, or name a regular file or a character "
+           "device such as /dev/null instead.";
 }
+
+void addProblem(std::string& problems, const std::string& problem) { problems += (problems.empty() ? "" : " ") + problem; }
 
 }  // namespace
 
-std::variant<JobLogs, std::string> openJobLogs(const std::string& standardOutPath, const std::string& standardErrorPath) {
-    LogFile output = openLogFile(standardOutPath);
-    if (output.refusedKind) return refusal(standardOutPath, "standard output", *output.refusedKind);
+JobLogs openJobLogs(const std::string& standardOutPath, const std::string& standardErrorPath) {
     // Both streams to one file go through one relay, in the order the job wrote them.
     const bool oneLog = !standardOutPath.empty() && standardErrorPath == standardOutPath;
+    LogFile output = openLogFile(standardOutPath);
     LogFile error = oneLog ? LogFile{} : openLogFile(standardErrorPath);
-    if (error.refusedKind) return refusal(standardErrorPath, "standard error", *error.refusedKind);
-    JobLogs logs{relayedLog(standardOutPath, std::move(output.descriptor)), OwnedDescriptor(-1)};
+    JobLogs logs;
+    if (output.refusedKind) {
+        addProblem(logs.problem,
+                   nullDeviceNote(standardOutPath, oneLog ? "standard output and error" : "standard output", *output.refusedKind));
+    }
+    if (error.refusedKind) addProblem(logs.problem, nullDeviceNote(standardErrorPath, "standard error", *error.refusedKind));
+    logs.output = relayedLog(standardOutPath, std::move(output.descriptor));
     logs.error = oneLog ? OwnedDescriptor(logs.output.get() < 0 ? -1 : ::fcntl(logs.output.get(), F_DUPFD_CLOEXEC, 0))
                         : relayedLog(standardErrorPath, std::move(error.descriptor));
     return logs;

@@ -16,6 +16,7 @@ nlohmann::json toJson(const JobRecord& record) {
                            {"process", toJson(record.process)},
                            {"runs", record.runs}};
     if (record.lastExit) json["lastExit"] = toJson(*record.lastExit);
+    if (!record.logProblem.empty()) json["logProblem"] = record.logProblem;
     return json;
 }
 
@@ -34,5 +35,6 @@ JobRecord jobRecordFromJson(const nlohmann::json& json) {
     record.process = processIdentityFromJson(json.at("process"));
     record.runs = storedInteger<int>(json.at("runs"));
     if (json.contains("lastExit")) record.lastExit = exitStatusFromJson(json.at("lastExit"));
+    record.logProblem = json.value("logProblem", std::string());
     return record;
 }

@@ -27,6 +27,9 @@ struct JobRecord {
     ProcessIdentity process;                         // the running instance; empty when not running
     int runs = 0;                                    // how many times the job has been started
     std::optional<ExitStatus> lastExit;
+    std::string logProblem;                          // why the last run's output or error went to the
+                                                     // null device (job_logs.h); empty when its logs
+                                                     // took them
 
     bool submitted() const { return plistPath.empty(); }
 };

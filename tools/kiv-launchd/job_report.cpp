@@ -102,6 +102,7 @@ std::string formatServicePrint(const ServiceTarget& target, const JobView& job) 
     writeOptionalLine(out, "working directory", definition.workingDirectory);
     writeOptionalLine(out, "stdout path", definition.standardOutPath);
     writeOptionalLine(out, "stderr path", definition.standardErrorPath);
+    writeOptionalLine(out, "log problem", record.logProblem);
     out << "\n\tdomain = " << target.domain.text() << "\n";
     out << "\truns = " << record.runs << "\n";
     out << "\t" << lastExitLine(record.lastExit) << "\n";

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <thread>
-#include <variant>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -42,12 +41,7 @@ public:
         if (resumed) {
             resume();
         } else if (startsAtLoad(record_.definition)) {
-            // A load whose first run cannot go to its logs is refused: its loader says why.
-            if (const auto unstarted = startJob()) {
-                forget();
-                reportJobStart(*unstarted);
-                return 1;
-            }
+            startJob();
         }
         record_.supervisorReady = true;
         const auto refusal = publish();
@@ -159,29 +153,26 @@ private:
         if (restartsAfterUnseenExit(record_.definition.keepAlive)) pendingStart_ = Clock::now();
     }
 
-    // Starts a run, unless its logs are what no run may write to: that run is recorded as one that
-    // could not become the job (its error log hears why, when it can), and why is returned.
-    std::optional<std::string> startJob() {
+    // Starts a run. One whose log path cannot take a stream (a folder put there) runs all the same,
+    // that stream on the null device, as launchd's would: the minute's check that heals the server
+    // must not be stopped by its own log. The record keeps why, for print, and the error log hears
+    // it when it is new and the log can take the line.
+    void startJob() {
         lastStart_ = Clock::now();
         const JobLaunch launch = prepareLaunch(record_);
-        const auto logs = openJobLogs(launch.standardOutPath, launch.standardErrorPath);
-        if (const auto* refusal = std::get_if<std::string>(&logs)) {
-            appendToErrorLog(*refusal);
-            recordExit(ExitStatus{false, configurationErrorStatus});
-            scheduleRestartAfter(*record_.lastExit);
-            return *refusal;
-        }
-        const pid_t pid = startJobProcess(launch, std::get<JobLogs>(logs));
+        const JobLogs logs = openJobLogs(launch.standardOutPath, launch.standardErrorPath);
+        if (!logs.problem.empty() && logs.problem != record_.logProblem) appendToErrorLog(logs.problem);
+        record_.logProblem = logs.problem;
+        const pid_t pid = startJobProcess(launch, logs);
         if (pid < 0) {
             recordExit(ExitStatus{false, forkFailureStatus});
             scheduleRestartAfter(*record_.lastExit);
-            return std::nullopt;
+            return;
         }
         jobPid_ = pid;
         record_.process = identifyProcess(pid).value_or(ProcessIdentity{pid, 0});
         ++record_.runs;
         publish();
-        return std::nullopt;
     }
 
     void recordExit(const ExitStatus& exit) {

@@ -1,7 +1,8 @@
-// The server's logs and the helper's as a user may leave them, through an update end to end: a
-// folder or a symbolic link where a log goes, a folder where its earlier file goes, a log this user
-// may only write to. The update leaves the server serving, names what it moved out of a log's way,
-// writes through no link, and every log stays bounded.
+// The server's logs and the helper's as a user may leave them, through an update or the minute's
+// check end to end: a folder or a symbolic link where a log goes, a folder where its earlier file
+// goes, a log this user may only write to. The update leaves the server serving, names what it
+// moved out of a log's way, writes through no link, the check still runs, and every log stays
+// bounded.
 
 #include <sys/stat.h>
 
@@ -34,11 +35,47 @@ public:
         return updateWith(serverLog(), LogObstacle::folder, false);
     }
 
+    // control.log made a folder once the jobs are loaded: the recovery job's next run, its output
+    // on the null device and print saying why, still checks, and moves the folder aside; so the run
+    // after it writes to control.log again, a file within its bound.
+    InstallRun controlLogAFolderBeforeTheMinutesCheck() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        fs::remove(controlLog());
+        fs::create_directories(controlLog() / "inside");
+        const std::string unlogged = "\tlog problem = " + controlLog().string() +
+                                     ": the job's standard output and error cannot go to a folder";
+        const std::string checked = runTheMinutesCheck();
+        EXPECT_NE(checked.find(unlogged), std::string::npos) << checked;
+        EXPECT_TRUE(fs::exists(controlLog().string() + ".set-aside/inside")) << "the check left the folder in the log's way";
+        EXPECT_FALSE(fs::exists(controlLog()));
+
+        EXPECT_EQ(runTheMinutesCheck().find("log problem"), std::string::npos);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(controlLog())));
+        EXPECT_NE(readFile(controlLog()).find(kNothingToReconcile), std::string::npos) << readFile(controlLog());
+        expectEveryLogBounded();
+        return helperRun({"status"});
+    }
+
 private:
     fs::path serverLog() const { return helper().paths().serverLog(); }
     fs::path controlLog() const { return helper().paths().helperLog(); }
     fs::path elsewhere() const { return home.path() / "elsewhere.log"; }
     std::string shown(const fs::path& path) const { return helper().redactPath(path.string()); }
+
+    // Starts the recovery job's next run as its interval would and waits for its end; print's
+    // report of the job then, which says that run's check ended well.
+    std::string runTheMinutesCheck() const {
+        const std::string recovery = recoveryServiceTarget(helper());
+        const int before = jobRecord(KivControlHelper::recoveryLabel).value("runs", 0);
+        const CommandResult kickstart = launchctl(helper(), {"kickstart", recovery});
+        EXPECT_EQ(kickstart.code, 0) << kickstart.output;
+        waitForRecoveryRun();
+        EXPECT_GT(jobRecord(KivControlHelper::recoveryLabel).value("runs", 0), before) << "the check did not run";
+        const std::string printed = launchctl(helper(), {"print", recovery}).output;
+        EXPECT_NE(printed.find("\tlast exit code = 0\n"), std::string::npos) << printed;
+        return printed;
+    }
 
     // What a log at `log` is named for in the reply.
     std::string named(const fs::path& log) const {
@@ -123,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                       row("controlLogASymbolicLink", &LogRows::controlLogASymbolicLink),
                       row("controlLogWithAFolderAtItsEarlierFile", &LogRows::controlLogWithAFolderAtItsEarlierFile),
                       row("controlLogWriteOnly", &LogRows::controlLogWriteOnly),
+                      Scenario<LogRows>{"controlLogAFolderBeforeTheMinutesCheck",
+                                        &LogRows::controlLogAFolderBeforeTheMinutesCheck, kOld, "", false},
                       Scenario<LogRows>{"serverLogAFolderBeforeABrokenRelease",
                                         &LogRows::serverLogAFolderBeforeABrokenRelease, kOld,
                                         "Update failed. The previous server 6.29.0 was restored and verified. Original "

@@ -15,6 +15,7 @@
 #include "support/binary_property_list.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -30,9 +31,9 @@ protected:
 };
 
 // An agent that does not load makes the step end as launchctl would, with that error's number,
-// and the agents that can load still do: whether the list is no property list, one whose shared
-// objects would make too many values (their count written plainly or in 16 bytes), or one whose
-// first run cannot go to its log.
+// and the agents that can load still do: whether the list is no property list, or one whose shared
+// objects would make too many values (their count written plainly or in 16 bytes). One whose log
+// path takes no log (a FIFO) is no such agent: it loads, its output on the null device.
 TEST_F(LoginStepTest, AnAgentThatDoesNotLoadEndsTheStepWithItsErrorAndTheOthersStillLoad) {
     const std::string fifo = (home() / "out.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -47,13 +48,11 @@ TEST_F(LoginStepTest, AnAgentThatDoesNotLoadEndsTheStepWithItsErrorAndTheOthersS
     for (const std::string& error :
          {"kiv-launchd login: skipped " + broken + ": " + broken + ": not a property list.",
           "kiv-launchd login: skipped " + shared + ": " + shared + ": the property list would make more than 50000 values",
-          "kiv-launchd login: skipped " + wideCount + ": " + wideCount + ": the binary property list has a length or reference",
-          "kiv-launchd login: Could not load " + fifoLog + ": 5: Input/output error\n" + fifo +
-              ": the job's standard output cannot go to a FIFO"}) {
+          "kiv-launchd login: skipped " + wideCount + ": " + wideCount + ": the binary property list has a length or reference"}) {
         EXPECT_THAT(login.standardError, HasSubstr(error));
     }
-    EXPECT_TRUE(runningPid("com.example.good")) << login.standardError;
-    EXPECT_TRUE(eventually([&] { return supervisorsOf("com.example.fifo-log") == 0; }));
+    EXPECT_THAT(login.standardError, Not(HasSubstr(fifoLog)));
+    for (const char* label : {"com.example.good", "com.example.fifo-log"}) EXPECT_TRUE(runningPid(label)) << label;
 }
 
 TEST_F(LoginStepTest, AStepThatCanLoadNothingEndsWithTheLoadsError) {

@@ -34,10 +34,13 @@ std::filesystem::path askedFilePath(const KivControlHelper& helper) {
     return helper.paths().mutationLockURL().string() + ".asked";
 }
 
-// The holder's line is a courtesy for people, so a failed write changes nothing.
+// The holder's line is a courtesy for people, so a failed write changes nothing. It is written
+// over the old one and the file then cut to its length, never emptied first: a command reading it
+// meanwhile, to learn whether the holder gives way, finds the mark of one line or the other.
 void replaceContent(int descriptor, const std::string& text) {
-    if (::ftruncate(descriptor, 0) == 0 && !text.empty()) {
-        [[maybe_unused]] const ssize_t written = ::pwrite(descriptor, text.data(), text.size(), 0);
+    const ssize_t written = text.empty() ? 0 : ::pwrite(descriptor, text.data(), text.size(), 0);
+    if (written == static_cast<ssize_t>(text.size())) {
+        [[maybe_unused]] const int cut = ::ftruncate(descriptor, written);
     }
     ::fsync(descriptor);
 }
@@ -59,7 +62,10 @@ std::optional<KivControlHelper::AnnouncedStretch> holderStretch(int descriptor) 
     char bytes[256];
     const ssize_t count = ::pread(descriptor, bytes, sizeof bytes, 0);
     if (count <= 0) return std::nullopt;
-    const std::string_view line(bytes, static_cast<std::size_t>(count));
+    // Only its first line: a shorter line written over a longer one leaves the longer one's end
+    // behind it for as long as the file is being cut to its length.
+    std::string_view line(bytes, static_cast<std::size_t>(count));
+    line = line.substr(0, line.find('\n'));
     const std::size_t until = line.find(kBusyUntilMark);
     const std::size_t step = line.find(kBusyStepMark);
     if (until == std::string_view::npos || step == std::string_view::npos || step < until) return std::nullopt;
@@ -69,8 +75,7 @@ std::optional<KivControlHelper::AnnouncedStretch> holderStretch(int descriptor) 
     if (untilText.empty() || end != untilText.c_str() + untilText.size() || !std::isfinite(untilUptime)) {
         return std::nullopt;
     }
-    std::string_view name = line.substr(step + kBusyStepMark.size());
-    name = name.substr(0, name.find('\n'));
+    const std::string_view name = line.substr(step + kBusyStepMark.size());
     const bool plainWords = !name.empty() && name.size() <= kLongestStepName &&
                             std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' ' || c == '\''; });
     if (!plainWords) return std::nullopt;

@@ -2,7 +2,9 @@
 // file shows the holder only while it holds, and locked command rows run entirely inside it, asked to
 // give way only when they hold it so.
 #include <csignal>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -232,6 +234,39 @@ TEST_F(LockedRows, OnlyARowHeldGivingWayIsAskedToGiveWayAndOnlyWhileACommandWait
         EXPECT_EQ(asked, row.askedToGiveWay);
         EXPECT_FALSE(helper_.askedToGiveWay()) << "the question outlived the lock";
     }
+}
+
+// The check rewrites its line at every stretch it names or ends: a command that reads the line
+// meanwhile, as one that finds the lock taken does, always finds the holder's give-way mark, never
+// an emptied or half-written file that would have it refused at once.
+TEST_F(MutationLockTest, ALineRewrittenByTheHolderAlwaysShowsItsGiveWayMarkToAReader) {
+    const MutationLock holder(helper_, LockHolding::givingWay);
+    std::atomic<bool> rewriting = true;
+    std::thread writer([&] {
+        for (int round = 0; round < 400; ++round) {
+            holder.announce(round % 2 == 0 ? std::optional<KivControlHelper::AnnouncedStretch>({"restarting the server", 12})
+                                           : std::nullopt);
+        }
+        rewriting = false;
+    });
+    const int reader = ::open(lockFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::size_t reads = 0;
+    std::size_t withoutTheMark = 0;
+    std::string lastWithout;
+    while (rewriting) {
+        char bytes[256];
+        const ssize_t count = ::pread(reader, bytes, sizeof bytes, 0);
+        const std::string line(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
+        ++reads;
+        if (line.find(" gives-way") == std::string::npos) {
+            ++withoutTheMark;
+            lastWithout = line;
+        }
+    }
+    writer.join();
+    ::close(reader);
+    EXPECT_EQ(withoutTheMark, 0u) << "of " << reads << " reads, the last: \"" << lastWithout << "\"";
 }
 
 // The minute's check in a stretch it cannot stop halfway names it in its line: a command that asks

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -18,6 +19,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "kiv_common/exclusive_lock.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -82,20 +84,27 @@ std::optional<KivControlHelper::AnnouncedStretch> holderStretch(int descriptor) 
     return KivControlHelper::AnnouncedStretch{std::string(name), untilUptime};
 }
 
+// The lock, or its question, that the home's file system refused (errno says why): said as such,
+// never as a holder, once the descriptors the run holds for it are closed.
+[[noreturn]] void failRefusedLock(std::initializer_list<int> descriptors, const char* what) {
+    const int error = errno;
+    for (const int descriptor : descriptors) ::close(descriptor);
+    throw HelperError(lockRefusedSentence(what, error));
+}
+
 // Asks the holder for the lock and waits for it on the helper's clock; true once it is taken.
 bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
     const int asked = ::open(askedFilePath(helper).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, lockFileMode);
     if (asked < 0) return false;
-    if (::flock(asked, LOCK_SH) != 0) {
-        ::close(asked);
-        return false;
+    while (::flock(asked, LOCK_SH) != 0) {
+        if (errno != EINTR) failRefusedLock({asked, descriptor}, "the lifecycle operation lock's question to its holder");
     }
     helper.progress("The minute's recovery check holds the lifecycle lock; it gives way to this command…");
     const Clock& clock = helper.clock();
     double deadline = clock.uptime() + kLockGiveWaySeconds;
     double namedUntil = 0;
-    bool taken = false;
-    while (!(taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)) {
+    ExclusiveLockTry attempt;
+    while ((attempt = tryExclusiveLock(descriptor)) == ExclusiveLockTry::held) {
         const double now = clock.uptime();
         if (const auto stretch = holderStretch(descriptor); stretch && stretch->until > namedUntil) {
             namedUntil = stretch->until;
@@ -107,8 +116,9 @@ bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
         if (now >= deadline) break;
         clock.sleep(kAskPollSeconds);
     }
+    if (attempt == ExclusiveLockTry::refused) failRefusedLock({asked, descriptor}, "the lifecycle operation lock");
     ::close(asked);
-    return taken;
+    return attempt == ExclusiveLockTry::taken;
 }
 
 }  // namespace
@@ -121,7 +131,9 @@ MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding)
     descriptor_ = ::open(helper.paths().mutationLockURL().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                          lockFileMode);
     if (descriptor_ < 0) throw HelperError("Could not open the lifecycle operation lock.");
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    const ExclusiveLockTry attempt = tryExclusiveLock(descriptor_);
+    if (attempt == ExclusiveLockTry::refused) failRefusedLock({descriptor_}, "the lifecycle operation lock");
+    if (attempt == ExclusiveLockTry::held) {
         // A holder that gives way never waits for another: the check tries again a minute later.
         const bool asked = holding == LockHolding::untilDone && holderGivesWay(descriptor_) &&
                            takenOnceGivenWay(helper, descriptor_);
@@ -155,9 +167,11 @@ MutationLock::~MutationLock() {
 
 bool MutationLock::askedForByAnotherCommand() const {
     if (!givesWay_) return false;
-    const int asked = ::open(askedFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Open for writing, as an exclusive lock needs on NFS; a question the file system refuses to
+    // tell is nobody's, and the holder goes on.
+    const int asked = ::open(askedFile_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (asked < 0) return false;
-    const bool someoneWaits = ::flock(asked, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool someoneWaits = tryExclusiveLock(asked) == ExclusiveLockTry::held;
     ::close(asked);
     return someoneWaits;
 }

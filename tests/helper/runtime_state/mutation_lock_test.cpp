@@ -13,6 +13,7 @@
 #include "frame/clock.h"
 #include "frame/give_way.h"
 #include "commands/command_table.h"
+#include "support/flock_stand_in.h"
 #include "support/manual_helper_clock.h"
 #include "state/mutation_lock.h"
 #include "runtime_state_fixture.h"
@@ -135,6 +136,20 @@ TEST_F(MutationLockTest, ABodyThatThrowsStillReleasesAndEmptiesTheLock) {
     EXPECT_FALSE(lockIsHeld());
 }
 
+// A home whose file system keeps no locks refuses every lock: the command says so rather than
+// naming another holder, and runs nothing.
+TEST_F(MutationLockTest, ALockTheFileSystemRefusesIsSaidAsSuchAndRunsNothing) {
+    const FlockStandIn noLocks(FlockStandIn::Behaviour::noLocks);
+    bool ran = false;
+    const std::string error = errorOf([&] { withMutationLock(helper_, [&] { ran = true; }); });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(error.rfind("Could not take the lifecycle operation lock: No locks available. The file system of the home "
+                          "folder may keep no file locks",
+                          0),
+              0u)
+        << error;
+}
+
 TEST_F(MutationLockTest, TheLockIsNotReentrant) {
     EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [&] { withMutationLock(helper_, [] {}); }); }), kLockRefusal);
 }
@@ -206,14 +221,20 @@ TEST_F(LockedRows, OnlyARowHeldGivingWayIsAskedToGiveWayAndOnlyWhileACommandWait
         LockHolding holding;
         bool commandWaits;
         bool askedToGiveWay;
+        // As on NFS, where an exclusive lock needs a descriptor open for writing.
+        bool exclusiveNeedsWriting = false;
     };
     const Case cases[] = {
         {"held giving way, a command waits", LockHolding::givingWay, true, true},
         {"held giving way, no command waits", LockHolding::givingWay, false, false},
         {"held until done, a command waits", LockHolding::untilDone, true, false},
+        {"held giving way, a command waits, exclusive locks need writing", LockHolding::givingWay, true, true, true},
+        {"held giving way, no command waits, exclusive locks need writing", LockHolding::givingWay, false, false, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
+        std::optional<FlockStandIn> nfs;
+        if (row.exclusiveNeedsWriting) nfs.emplace(FlockStandIn::Behaviour::exclusiveNeedsWriting);
         TempHome otherHome;
         const KivControlHelper other(otherHome.environment());
         std::optional<bool> asked;

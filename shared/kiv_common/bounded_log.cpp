@@ -47,7 +47,10 @@ void rotateLogIfFull(const std::filesystem::path& log, std::uint64_t bound) {
     // Opened without blocking: it was a regular file a moment ago, but whatever took its place
     // since must not hold the caller. For writing (never truncated), as its exclusive lock needs.
     const OwnedDescriptor measured(::open(log.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (measured.get() < 0 || !lockByte(measured.get(), rotationByte, F_WRLCK, F_OFD_SETLKW)) return;
+    if (measured.get() < 0) return;
+    // A file system that keeps no locks (ENOLCK) still has its logs bounded: the check below that
+    // `log` names the file measured leaves two appenders only a moment's window to both move it.
+    if (!lockByte(measured.get(), rotationByte, F_WRLCK, F_OFD_SETLKW) && errno != ENOLCK) return;
     struct stat held {};
     if (::fstat(measured.get(), &held) != 0 || static_cast<std::uint64_t>(held.st_size) <= bound) return;
     // Another appender may have moved it while we waited for the lock: then `log` names its new file.

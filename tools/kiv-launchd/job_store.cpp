@@ -159,9 +159,9 @@ JobStore::Look JobStore::look(const std::string& label) const {
         if (const auto bytes = reader_(file)) return lookAt(file, *bytes);
         const int error = errno;
         struct stat standing {};
-        if (::lstat(file.c_str(), &standing) != 0) {
-            if (errno == ENOENT) return {};
-        } else if (!S_ISREG(standing.st_mode) || std::chrono::steady_clock::now() >= deadline) {
+        const bool stands = ::lstat(file.c_str(), &standing) == 0;
+        if (!stands && errno == ENOENT) return {};
+        if ((stands && !S_ISREG(standing.st_mode)) || std::chrono::steady_clock::now() >= deadline) {
             return {std::nullopt, "kiv-launchd could not read " + file.string() + ": " +
                                       (error != 0 ? std::strerror(error) : "it is no regular file of a job's size")};
         }

@@ -64,7 +64,7 @@ void LogLines::replaceFullLog() {
         // Kept where no regular file can be opened in its place (a folder or a link stands at the
         // path): the lines still go somewhere, and the log held is started anew once full rather
         // than grown without end.
-        if (full && ::ftruncate(log_.get(), 0) == 0) atLineStart_ = true;
+        if (full && ::ftruncate(log_.get(), 0) == 0) setAtLineStart(true);
         return;
     }
     log_ = std::move(fresh.descriptor);
@@ -85,15 +85,18 @@ void LogLines::append(std::string_view text) {
             // The next write ends the cut line first, so it starts a line of its own.
             struct stat cut {};
             if (::fstat(log_.get(), &cut) == 0) cutAt_ = cut.st_size;
-            if (!atLineStart_) markLineUnderWay(log_.get(), false);
-            atLineStart_ = true;
+            setAtLineStart(true);
             return;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    // Another appender that opens the log meanwhile leaves a line this one has begun to it.
-    if (atLineStart_ != endsLine) markLineUnderWay(log_.get(), !endsLine);
-    atLineStart_ = endsLine;
+    setAtLineStart(endsLine);
+}
+
+// Another appender that opens the log meanwhile leaves a line this one has begun to it.
+void LogLines::setAtLineStart(bool atLineStart) {
+    if (atLineStart != atLineStart_) markLineUnderWay(log_.get(), !atLineStart);
+    atLineStart_ = atLineStart;
 }
 
 int relayLog(const std::string& path, int input, int log) {

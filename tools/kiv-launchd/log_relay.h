@@ -38,6 +38,7 @@ public:
 private:
     void append(std::string_view text);
     void replaceFullLog();
+    void setAtLineStart(bool atLineStart);
 
     std::string path_;
     OwnedDescriptor log_;

@@ -12,6 +12,8 @@
 #include "launch/launchd_control.h"
 #include "space/lifecycle_room.h"
 #include "lease_client/maintenance_lease_client.h"
+#include "server_answers/drain_wait.h"
+#include "server_answers/maintenance_status.h"
 #include "verbs/managed_lifecycle.h"
 #include "state/ownership.h"
 #include "launch/service_loading.h"
@@ -29,12 +31,15 @@ void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, 
 // computer (one put back after a Start found it missing): the receipt opens it, as after a Stop.
 // The receipt of any other operation is one a drain still works on (a restart that timed out on a
 // meeting): starting over would cut that work short, so such a server is not started but sent to
-// Repair. Its answer settles the receipts on this computer now rather than at the next recovery
-// check: one whose operation it no longer holds is over, and goes.
+// Repair. So is a server still draining work for a stop whose drain timed out (a meeting that goes
+// on): only a server that runs nothing may be started over. Its answer settles the receipts on
+// this computer now rather than at the next recovery check: one whose operation it no longer
+// holds is over, and goes.
 bool closedForAStopHere(KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
     const SettledReceipt settled = settleReceiptsWithServer(helper, snapshot);
-    return settled.key && settled.key->operationKind == "server_stop" &&
-           currentRuntimeState(helper) != RuntimeState::managedHealthy;
+    if (!settled.key || settled.key->operationKind != "server_stop") return false;
+    const auto status = maintenanceStatus(helper, *settled.key);
+    return status && !drainWaitsOnWorkUnderWay(*status) && currentRuntimeState(helper) != RuntimeState::managedHealthy;
 }
 
 // A server already listens: only a fully verified one counts as started, and it is left running

@@ -1,6 +1,7 @@
 #include "meetings/semantic_search_ledger.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "files/durable_write.h"
+#include "kiv_common/exclusive_lock.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -51,7 +53,12 @@ SemanticLedgerLock::SemanticLedgerLock(const KivControlHelper& helper) {
     descriptor_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, semanticLedgerFileMode);
     if (descriptor_ < 0) throw HelperError("Could not open the search by meaning lock.");
     const double deadline = helper.clock().uptime() + semanticLedgerLockWait;
-    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    for (ExclusiveLockTry attempt; (attempt = tryExclusiveLock(descriptor_)) != ExclusiveLockTry::taken;) {
+        if (attempt == ExclusiveLockTry::refused) {
+            const int error = errno;
+            ::close(descriptor_);
+            throw HelperError(lockRefusedSentence("the search by meaning lock", error));
+        }
         if (helper.clock().uptime() >= deadline) {
             ::close(descriptor_);
             throw HelperError("Another search by meaning is still running. Try again when it has finished.");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -18,6 +19,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "kiv_common/exclusive_lock.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -34,10 +36,13 @@ std::filesystem::path askedFilePath(const KivControlHelper& helper) {
     return helper.paths().mutationLockURL().string() + ".asked";
 }
 
-// The holder's line is a courtesy for people, so a failed write changes nothing.
+// The holder's line is a courtesy for people, so a failed write changes nothing. It is written
+// over the old one and the file then cut to its length, never emptied first: a command reading it
+// meanwhile, to learn whether the holder gives way, finds the mark of one line or the other.
 void replaceContent(int descriptor, const std::string& text) {
-    if (::ftruncate(descriptor, 0) == 0 && !text.empty()) {
-        [[maybe_unused]] const ssize_t written = ::pwrite(descriptor, text.data(), text.size(), 0);
+    const ssize_t written = text.empty() ? 0 : ::pwrite(descriptor, text.data(), text.size(), 0);
+    if (written == static_cast<ssize_t>(text.size())) {
+        [[maybe_unused]] const int cut = ::ftruncate(descriptor, written);
     }
     ::fsync(descriptor);
 }
@@ -59,7 +64,10 @@ std::optional<KivControlHelper::AnnouncedStretch> holderStretch(int descriptor) 
     char bytes[256];
     const ssize_t count = ::pread(descriptor, bytes, sizeof bytes, 0);
     if (count <= 0) return std::nullopt;
-    const std::string_view line(bytes, static_cast<std::size_t>(count));
+    // Only its first line: a shorter line written over a longer one leaves the longer one's end
+    // behind it for as long as the file is being cut to its length.
+    std::string_view line(bytes, static_cast<std::size_t>(count));
+    line = line.substr(0, line.find('\n'));
     const std::size_t until = line.find(kBusyUntilMark);
     const std::size_t step = line.find(kBusyStepMark);
     if (until == std::string_view::npos || step == std::string_view::npos || step < until) return std::nullopt;
@@ -69,28 +77,34 @@ std::optional<KivControlHelper::AnnouncedStretch> holderStretch(int descriptor) 
     if (untilText.empty() || end != untilText.c_str() + untilText.size() || !std::isfinite(untilUptime)) {
         return std::nullopt;
     }
-    std::string_view name = line.substr(step + kBusyStepMark.size());
-    name = name.substr(0, name.find('\n'));
+    const std::string_view name = line.substr(step + kBusyStepMark.size());
     const bool plainWords = !name.empty() && name.size() <= kLongestStepName &&
                             std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' ' || c == '\''; });
     if (!plainWords) return std::nullopt;
     return KivControlHelper::AnnouncedStretch{std::string(name), untilUptime};
 }
 
+// The lock, or its question, that the home's file system refused (errno says why): said as such,
+// never as a holder, once the descriptors the run holds for it are closed.
+[[noreturn]] void failRefusedLock(std::initializer_list<int> descriptors, const char* what) {
+    const int error = errno;
+    for (const int descriptor : descriptors) ::close(descriptor);
+    throw HelperError(lockRefusedSentence(what, error));
+}
+
 // Asks the holder for the lock and waits for it on the helper's clock; true once it is taken.
 bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
     const int asked = ::open(askedFilePath(helper).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, lockFileMode);
     if (asked < 0) return false;
-    if (::flock(asked, LOCK_SH) != 0) {
-        ::close(asked);
-        return false;
+    while (::flock(asked, LOCK_SH) != 0) {
+        if (errno != EINTR) failRefusedLock({asked, descriptor}, "the lifecycle operation lock's question to its holder");
     }
     helper.progress("The minute's recovery check holds the lifecycle lock; it gives way to this command…");
     const Clock& clock = helper.clock();
     double deadline = clock.uptime() + kLockGiveWaySeconds;
     double namedUntil = 0;
-    bool taken = false;
-    while (!(taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)) {
+    ExclusiveLockTry attempt;
+    while ((attempt = tryExclusiveLock(descriptor)) == ExclusiveLockTry::held) {
         const double now = clock.uptime();
         if (const auto stretch = holderStretch(descriptor); stretch && stretch->until > namedUntil) {
             namedUntil = stretch->until;
@@ -102,8 +116,9 @@ bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
         if (now >= deadline) break;
         clock.sleep(kAskPollSeconds);
     }
+    if (attempt == ExclusiveLockTry::refused) failRefusedLock({asked, descriptor}, "the lifecycle operation lock");
     ::close(asked);
-    return taken;
+    return attempt == ExclusiveLockTry::taken;
 }
 
 }  // namespace
@@ -116,7 +131,9 @@ MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding)
     descriptor_ = ::open(helper.paths().mutationLockURL().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                          lockFileMode);
     if (descriptor_ < 0) throw HelperError("Could not open the lifecycle operation lock.");
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    const ExclusiveLockTry attempt = tryExclusiveLock(descriptor_);
+    if (attempt == ExclusiveLockTry::refused) failRefusedLock({descriptor_}, "the lifecycle operation lock");
+    if (attempt == ExclusiveLockTry::held) {
         // A holder that gives way never waits for another: the check tries again a minute later.
         const bool asked = holding == LockHolding::untilDone && holderGivesWay(descriptor_) &&
                            takenOnceGivenWay(helper, descriptor_);
@@ -150,9 +167,11 @@ MutationLock::~MutationLock() {
 
 bool MutationLock::askedForByAnotherCommand() const {
     if (!givesWay_) return false;
-    const int asked = ::open(askedFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Open for writing, as an exclusive lock needs on NFS; a question the file system refuses to
+    // tell is nobody's, and the holder goes on.
+    const int asked = ::open(askedFile_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (asked < 0) return false;
-    const bool someoneWaits = ::flock(asked, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool someoneWaits = tryExclusiveLock(asked) == ExclusiveLockTry::held;
     ::close(asked);
     return someoneWaits;
 }

@@ -33,7 +33,8 @@ public:
     // link), takes the lock without waiting and writes "pid=<pid> started=<time>" (and
     // " gives-way" for a holder that does). Throws "Could not open the lifecycle operation lock."
     // or, when anyone holds it, "Another Kiv Control lifecycle operation is running. This lock is
-    // crash-safe; retry after the current helper exits." A command that keeps the lock it takes
+    // crash-safe; retry after the current helper exits.", or, when the home's file system refuses
+    // the lock itself, a sentence that says so (`lockRefusedSentence`). A command that keeps the lock it takes
     // finds a holder that gives way asked instead: it says so in a progress line and waits up to
     // kLockGiveWaySeconds for the lock (past the end of a stretch its holder names, saying so once
     // for each), then refuses as above.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <sys/types.h>
+
 // Past this many bytes a log is moved to "<name>.1" before the next append.
 inline constexpr std::uint64_t logRotationBytes = 8 * 1024 * 1024;
 
@@ -21,7 +23,20 @@ std::filesystem::path rotatedLogPath(const std::filesystem::path& log);
 // leaves the log where it is: the append goes on.
 void rotateLogIfFull(const std::filesystem::path& log, std::uint64_t bound = logRotationBytes);
 
-// Ends the line the log open at `descriptor` (for reading and appending) ends in, if its last byte
-// is none ("\n" appended), so that what is appended next starts on a line of its own; a log that
-// cannot be read is left alone.
+// Called by every appender once it has opened the log at `descriptor` (for reading and appending):
+// when no other appender may be writing a line it has not ended, ends the line the log ends in if
+// its last byte is none ("\n" appended), so that what is appended next starts on a line of its
+// own; then marks this appender as one that may be (markLineUnderWay). A line that another
+// appender may still be writing is never ended; a log that cannot be read or locked is left alone.
 void endCutLine(int descriptor);
+
+// Says whether the appender whose open file description `descriptor` is may be writing a line it
+// has not ended, as endCutLine left it marked: the endCutLine of another appender leaves the log's
+// last line alone while one may. Only an appender that knows where its lines end (the relay of a
+// job's output) takes the mark off.
+void markLineUnderWay(int descriptor, bool underWay);
+
+// Ends the line of the log open at `descriptor` that this appender cut (a write a full disk cut
+// short) at `end`, its size then, if the log still ends there: a line another appender has
+// written since is not this appender's to end.
+void endLineCutAt(int descriptor, off_t end);

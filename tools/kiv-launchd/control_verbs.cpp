@@ -64,18 +64,28 @@ int kickstartVerb(const Operands& operands, const CommandContext& context) {
     const std::string failurePrefix = "Could not kickstart service \"" + label + "\"";
     const int signal = request.restart ? supervisor_signal::restartNow : supervisor_signal::startNow;
     if (!signalSupervisor(*record, signal)) throw verbFailure(failurePrefix, launchd_error::noSuchProcess);
-    std::optional<JobRecord> started;
+    // A record that cannot be read now is not yet the new run's: its file may be being replaced.
+    JobStore::Look started;
     const bool done = waitUntil(
         [&] {
-            started = context.store.load(label);
-            return !started || started->supervisor != record->supervisor || started->runs > record->runs;
+            started = context.store.look(label);
+            if (!started.record) return started.unreadable.empty();
+            return started.record->supervisor != record->supervisor || started.record->runs > record->runs;
         },
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(record->definition.exitTimeout) +
                                                               kickstartMargin));
-    if (!done || !started || started->supervisor != record->supervisor) {
-        throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job did not start in time.");
+    if (!started.record && !started.unreadable.empty()) {
+        throw verbFailure(failurePrefix, launchd_error::inputOutput,
+                          "The job's state cannot be read: " + started.unreadable + ".");
     }
-    if (request.printPid) context.out << "service spawned with pid: " << started->process.pid << "\n";
+    if (!started.record) {
+        throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job was unloaded before it started.");
+    }
+    if (started.record->supervisor != record->supervisor) {
+        throw verbFailure(failurePrefix, launchd_error::inputOutput, "Another supervisor took the job over before it started.");
+    }
+    if (!done) throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job did not start in time.");
+    if (request.printPid) context.out << "service spawned with pid: " << started.record->process.pid << "\n";
     return 0;
 }
 

@@ -56,6 +56,24 @@ void writeJsonAtomically(const std::filesystem::path& path, const nlohmann::json
     }
 }
 
+// How long a look reads again a job's file that stands there but cannot be read: every writer
+// replaces its file within a few file operations.
+constexpr auto unreadableFileWait = std::chrono::milliseconds(500);
+
+// The record in the bytes of a job's file, or why there is none.
+JobStore::Look lookAt(const std::filesystem::path& file, const std::string& bytes) {
+    const std::string notARecord = "kiv-launchd could not read " + file.string() + ": it holds no job record";
+    const auto json = parseBoundedJSON(bytes);
+    if (!json) return {std::nullopt, notARecord};
+    try {
+        return {jobRecordFromJson(*json), {}};
+    } catch (const nlohmann::json::exception&) {
+        return {std::nullopt, notARecord};
+    } catch (const StoredNumberOutOfRange&) {
+        return {std::nullopt, notARecord};
+    }
+}
+
 // The process that made "<file>.tmp-<pid>", when the name is one.
 std::optional<pid_t> temporaryFileWriter(const std::string& name) {
     const auto marker = name.rfind(".json.tmp-");
@@ -82,7 +100,9 @@ void removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
 
 JobStore::Lock::~Lock() { ::close(descriptor_); }
 
-JobStore::JobStore(std::filesystem::path root) : root_(std::move(root)) {}
+JobStore::JobStore(std::filesystem::path root)
+    : root_(std::move(root)),
+      reader_([](const std::filesystem::path& file) { return readBoundedRegularFile(file, maximumStateFileBytes); }) {}
 
 JobStore JobStore::forHome(const std::filesystem::path& home) { return JobStore(home / ".kiv-launchd"); }
 
@@ -98,6 +118,12 @@ JobStore JobStore::withLockWait(std::chrono::milliseconds wait) const {
     JobStore limited = *this;
     limited.lockWait_ = wait;
     return limited;
+}
+
+JobStore JobStore::withReader(FileReader reader) const {
+    JobStore reading = *this;
+    reading.reader_ = std::move(reader);
+    return reading;
 }
 
 JobStore::Lock JobStore::lock() const {
@@ -125,17 +151,25 @@ JobStore::Lock JobStore::lock() const {
 
 std::filesystem::path JobStore::jobFile(const std::string& label) const { return jobsFolder() / (label + ".json"); }
 
-std::optional<JobRecord> JobStore::load(const std::string& label) const {
-    const auto json = readJSONFile(jobFile(label));
-    if (!json) return std::nullopt;
-    try {
-        return jobRecordFromJson(*json);
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    } catch (const StoredNumberOutOfRange&) {
-        return std::nullopt;
+JobStore::Look JobStore::look(const std::string& label) const {
+    const std::filesystem::path file = jobFile(label);
+    const auto deadline = std::chrono::steady_clock::now() + unreadableFileWait;
+    for (;;) {
+        errno = 0;
+        if (const auto bytes = reader_(file)) return lookAt(file, *bytes);
+        const int error = errno;
+        struct stat standing {};
+        const bool stands = ::lstat(file.c_str(), &standing) == 0;
+        if (!stands && errno == ENOENT) return {};
+        if ((stands && !S_ISREG(standing.st_mode)) || std::chrono::steady_clock::now() >= deadline) {
+            return {std::nullopt, "kiv-launchd could not read " + file.string() + ": " +
+                                      (error != 0 ? std::strerror(error) : "it is no regular file of a job's size")};
+        }
+        ::usleep(2000);
     }
 }
+
+std::optional<JobRecord> JobStore::load(const std::string& label) const { return look(label).record; }
 
 std::vector<JobRecord> JobStore::loadAll() const {
     std::vector<JobRecord> records;

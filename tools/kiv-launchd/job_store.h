@@ -1,10 +1,13 @@
 #pragma once
 // The state every kiv-launchd invocation shares: one JSON file per loaded job and the disabled flags,
 // in a private folder of the home folder. Writers hold the store's lock; files are replaced by rename,
-// so a reader without the lock still sees whole files.
+// so a reader without the lock still sees whole files, once it can open them: on some file systems
+// (FUSE ones among them) a file being replaced cannot always be opened meanwhile, and a look waits
+// that out.
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,10 +42,25 @@ public:
     // The same store, whose lock() gives up after `wait` instead of waiting as long as it takes.
     JobStore withLockWait(std::chrono::milliseconds wait) const;
 
+    // Reads the whole of a job's file, or nothing with errno saying why.
+    using FileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+    // The same store, reading job files through `reader` (a file system that fails some reads).
+    JobStore withReader(FileReader reader) const;
+
+    // What a look at a job's file found: its record, or why the file that stands there is none
+    // (`unreadable`, a sentence); neither when the job is not loaded.
+    struct Look {
+        std::optional<JobRecord> record;
+        std::string unreadable;
+    };
+    // A file that stands there but cannot be read is read again for a moment, since it may be
+    // being replaced; one that is no regular file, or holds no record, is judged at once.
+    Look look(const std::string& label) const;
+
     // Creates the folder when needed and waits for the lock; throws LaunchdFailure when it cannot.
     Lock lock() const;
 
-    // Absent when the job is not loaded (or its file is unreadable).
+    // Absent when the job is not loaded (or its file is unreadable): look's record.
     std::optional<JobRecord> load(const std::string& label) const;
     std::vector<JobRecord> loadAll() const;
     // When the job's record was last written; nothing when there is no such file.
@@ -64,4 +82,5 @@ private:
 
     std::filesystem::path root_;
     std::optional<std::chrono::milliseconds> lockWait_;
+    FileReader reader_;
 };

@@ -27,7 +27,9 @@ bool sameFile(const struct stat& left, const struct stat& right) {
 }  // namespace
 
 LogLines::LogLines(std::string path, OwnedDescriptor log, std::uint64_t bound)
-    : path_(std::move(path)), log_(std::move(log)), bound_(bound) {}
+    : path_(std::move(path)), log_(std::move(log)), bound_(bound) {
+    markLineUnderWay(log_.get(), false);
+}
 
 void LogLines::take(std::string_view bytes) {
     held_.append(bytes);
@@ -62,31 +64,39 @@ void LogLines::replaceFullLog() {
         // Kept where no regular file can be opened in its place (a folder or a link stands at the
         // path): the lines still go somewhere, and the log held is started anew once full rather
         // than grown without end.
-        if (full && ::ftruncate(log_.get(), 0) == 0) atLineStart_ = true;
+        if (full && ::ftruncate(log_.get(), 0) == 0) setAtLineStart(true);
         return;
     }
     log_ = std::move(fresh.descriptor);
+    markLineUnderWay(log_.get(), false);
     atLineStart_ = true;
-    cut_ = false;
+    cutAt_.reset();
 }
 
 void LogLines::append(std::string_view text) {
     replaceFullLog();
-    if (cut_) endCutLine(log_.get());
-    cut_ = false;
+    if (cutAt_) endLineCutAt(log_.get(), *cutAt_);
+    cutAt_.reset();
     const bool endsLine = text.ends_with('\n');
     while (!text.empty()) {
         const ssize_t written = ::write(log_.get(), text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             // The next write ends the cut line first, so it starts a line of its own.
-            cut_ = true;
-            atLineStart_ = true;
+            struct stat cut {};
+            if (::fstat(log_.get(), &cut) == 0) cutAt_ = cut.st_size;
+            setAtLineStart(true);
             return;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    atLineStart_ = endsLine;
+    setAtLineStart(endsLine);
+}
+
+// Another appender that opens the log meanwhile leaves a line this one has begun to it.
+void LogLines::setAtLineStart(bool atLineStart) {
+    if (atLineStart != atLineStart_) markLineUnderWay(log_.get(), !atLineStart);
+    atLineStart_ = atLineStart;
 }
 
 int relayLog(const std::string& path, int input, int log) {

@@ -9,6 +9,7 @@
 // run the next supervisor takes over.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,13 +38,15 @@ public:
 private:
     void append(std::string_view text);
     void replaceFullLog();
+    void setAtLineStart(bool atLineStart);
 
     std::string path_;
     OwnedDescriptor log_;
     std::uint64_t bound_;
     std::string held_;
     bool atLineStart_ = true;
-    bool cut_ = false;
+    // The log's size where a write a full disk cut short left it.
+    std::optional<off_t> cutAt_;
 };
 
 // The relay's body: copies `input` to `log` through LogLines until every writer has closed

@@ -83,17 +83,20 @@ TEST_F(ManagedRuntimeTest, StartRefusesADegradedServerAndRepairBringsItBackVerif
     EXPECT_EQ(loadManifest(helper()), manifest);
 }
 
-// A restart that timed out draining a meeting leaves the server closed for its operation, the
-// meeting still running: that receipt is no stop's, so Start does not start the server over (which
-// would end the meeting) but sends the user to Repair, changing nothing.
-TEST_F(ManagedRuntimeTest, StartOverAServerWhoseDrainTimedOutOnAMeetingRefusesAndKeepsTheMeeting) {
+// A restart or a stop that timed out draining a meeting leaves the server closed for its
+// operation, the meeting still running: Start does not start the server over (which would end the
+// meeting), not even for a stop's receipt, but sends the user to Repair, changing nothing.
+class StartAfterATimedOutDrainTest : public ManagedRuntimeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartAfterATimedOutDrainTest, RefusesAndKeepsTheMeeting) {
     const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
     runServer(manifest);
     control().configure({{"activeByKind", {{"meeting", 1}}}});
-    const HelperRun restarted = runArguments({"restart"}, ShortWindows{5}.applied({}));
-    ASSERT_EQ(restarted.message().rfind("Timed out draining meeting=1.", 0), 0u) << restarted.message();
+    const HelperRun drained = runArguments({GetParam()}, ShortWindows{5}.applied({}));
+    ASSERT_EQ(drained.message().rfind("Timed out draining meeting=1.", 0), 0u) << drained.message();
     const auto receipt = loadMaintenanceLease(helper());
     ASSERT_TRUE(receipt.has_value());
+    const RuntimeManifest drainedManifest = *loadManifest(helper());
     const auto pid = serverPID();
 
     const HelperRun started = run("start");
@@ -101,13 +104,16 @@ TEST_F(ManagedRuntimeTest, StartOverAServerWhoseDrainTimedOutOnAMeetingRefusesAn
     EXPECT_EQ(started.program.exitStatus, 1);
     EXPECT_EQ(started.message(), "A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
     EXPECT_EQ(serverPID(), pid) << "the server, and the meeting it ran, was started over";
+    EXPECT_TRUE(serviceLoaded(helper())) << "the server's job was booted out";
     EXPECT_EQ(loadMaintenanceLease(helper()), receipt);
-    EXPECT_EQ(loadManifest(helper()), manifest);
+    EXPECT_EQ(loadManifest(helper()), drainedManifest);
     const auto status = maintenanceStatus(helper(), *receipt);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->value("/lifecycle/activeByKind/meeting"_json_pointer, 0), 1);
     EXPECT_TRUE(maintenanceOperationMatches(*status, *receipt));
 }
+
+INSTANTIATE_TEST_SUITE_P(RestartAndStop, StartAfterATimedOutDrainTest, ::testing::Values("restart", "stop"));
 
 TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByTheNextStart) {
     const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));

@@ -2,7 +2,9 @@
 // file shows the holder only while it holds, and locked command rows run entirely inside it, asked to
 // give way only when they hold it so.
 #include <csignal>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include "frame/clock.h"
 #include "frame/give_way.h"
 #include "commands/command_table.h"
+#include "support/flock_stand_in.h"
 #include "support/manual_helper_clock.h"
 #include "state/mutation_lock.h"
 #include "runtime_state_fixture.h"
@@ -133,6 +136,20 @@ TEST_F(MutationLockTest, ABodyThatThrowsStillReleasesAndEmptiesTheLock) {
     EXPECT_FALSE(lockIsHeld());
 }
 
+// A home whose file system keeps no locks refuses every lock: the command says so rather than
+// naming another holder, and runs nothing.
+TEST_F(MutationLockTest, ALockTheFileSystemRefusesIsSaidAsSuchAndRunsNothing) {
+    const FlockStandIn noLocks(FlockStandIn::Behaviour::noLocks);
+    bool ran = false;
+    const std::string error = errorOf([&] { withMutationLock(helper_, [&] { ran = true; }); });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(error.rfind("Could not take the lifecycle operation lock: No locks available. The file system of the home "
+                          "folder may keep no file locks",
+                          0),
+              0u)
+        << error;
+}
+
 TEST_F(MutationLockTest, TheLockIsNotReentrant) {
     EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [&] { withMutationLock(helper_, [] {}); }); }), kLockRefusal);
 }
@@ -204,14 +221,20 @@ TEST_F(LockedRows, OnlyARowHeldGivingWayIsAskedToGiveWayAndOnlyWhileACommandWait
         LockHolding holding;
         bool commandWaits;
         bool askedToGiveWay;
+        // As on NFS, where an exclusive lock needs a descriptor open for writing.
+        bool exclusiveNeedsWriting = false;
     };
     const Case cases[] = {
         {"held giving way, a command waits", LockHolding::givingWay, true, true},
         {"held giving way, no command waits", LockHolding::givingWay, false, false},
         {"held until done, a command waits", LockHolding::untilDone, true, false},
+        {"held giving way, a command waits, exclusive locks need writing", LockHolding::givingWay, true, true, true},
+        {"held giving way, no command waits, exclusive locks need writing", LockHolding::givingWay, false, false, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
+        std::optional<FlockStandIn> nfs;
+        if (row.exclusiveNeedsWriting) nfs.emplace(FlockStandIn::Behaviour::exclusiveNeedsWriting);
         TempHome otherHome;
         const KivControlHelper other(otherHome.environment());
         std::optional<bool> asked;
@@ -232,6 +255,39 @@ TEST_F(LockedRows, OnlyARowHeldGivingWayIsAskedToGiveWayAndOnlyWhileACommandWait
         EXPECT_EQ(asked, row.askedToGiveWay);
         EXPECT_FALSE(helper_.askedToGiveWay()) << "the question outlived the lock";
     }
+}
+
+// The check rewrites its line at every stretch it names or ends: a command that reads the line
+// meanwhile, as one that finds the lock taken does, always finds the holder's give-way mark, never
+// an emptied or half-written file that would have it refused at once.
+TEST_F(MutationLockTest, ALineRewrittenByTheHolderAlwaysShowsItsGiveWayMarkToAReader) {
+    const MutationLock holder(helper_, LockHolding::givingWay);
+    std::atomic<bool> rewriting = true;
+    std::thread writer([&] {
+        for (int round = 0; round < 400; ++round) {
+            holder.announce(round % 2 == 0 ? std::optional<KivControlHelper::AnnouncedStretch>({"restarting the server", 12})
+                                           : std::nullopt);
+        }
+        rewriting = false;
+    });
+    const int reader = ::open(lockFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::size_t reads = 0;
+    std::size_t withoutTheMark = 0;
+    std::string lastWithout;
+    while (rewriting) {
+        char bytes[256];
+        const ssize_t count = ::pread(reader, bytes, sizeof bytes, 0);
+        const std::string line(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
+        ++reads;
+        if (line.find(" gives-way") == std::string::npos) {
+            ++withoutTheMark;
+            lastWithout = line;
+        }
+    }
+    writer.join();
+    ::close(reader);
+    EXPECT_EQ(withoutTheMark, 0u) << "of " << reads << " reads, the last: \"" << lastWithout << "\"";
 }
 
 // The minute's check in a stretch it cannot stop halfway names it in its line: a command that asks

@@ -1,12 +1,15 @@
 // A job's logs stay bounded: a log past its bound is moved to "<log>.1" before a run appends to
 // it, a server's output that outgrows the bound while it runs is moved aside between two lines
 // without the server opening anything again, and an append after a line a full disk cut short
-// starts on a line of its own. The relay's writer is also checked directly with a small bound.
+// starts on a line of its own, one that another appender still writes being left to it. The
+// relay's writer is also checked directly with a small bound, and the move where locks behave as on
+// NFS.
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -16,9 +19,11 @@
 #include <unistd.h>
 
 #include "kiv_common/bounded_log.h"
+#include "job_logs.h"
 #include "launchd_fixture.h"
 #include "log_relay.h"
 #include "support/bounded_log_cases.h"
+#include "support/flock_stand_in.h"
 
 using namespace std::chrono_literals;
 
@@ -123,6 +128,50 @@ TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
     fs::remove(filler);
     lines.take("next\n");
     EXPECT_EQ(readText(log()), cut + "\nnext\n");
+}
+
+// Where an exclusive lock needs a descriptor open for writing (NFS), a full log is still moved
+// aside before the next append.
+TEST_F(LogLinesTest, MovesAFullLogAsideWhereAnExclusiveLockNeedsADescriptorOpenForWriting) {
+    std::ofstream(log(), std::ios::binary) << "line-1\nline-2\n";
+    const FlockStandIn nfs(FlockStandIn::Behaviour::exclusiveNeedsWriting);
+    rotateLogIfFull(log(), 10);
+    EXPECT_EQ(kept(log()), "line-1\nline-2\n") << "the full log was not moved aside";
+    EXPECT_EQ(readText(log()), "");
+}
+
+// An appender that opens the log while another still writes a line (npm's progress, written
+// without its end) leaves that line to it; once no other appender may be writing one, a line
+// without its end was cut, and the next appender ends it before its own. A program handed the log
+// may be writing one for as long as it holds it; a job's relay only until its line ends.
+TEST_F(LogLinesTest, AnAppenderEndsOnlyALineNoOtherAppenderMayStillBeWriting) {
+    const auto ownLine = [&](const char* text) {
+        const LogFile next = openLogFile(log().string());
+        ASSERT_GE(next.descriptor.get(), 0);
+        ASSERT_EQ(::write(next.descriptor.get(), text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+    };
+    std::optional<LogFile> program = openLogFile(log().string());
+    ASSERT_GE(program->descriptor.get(), 0);
+    ASSERT_EQ(::write(program->descriptor.get(), "npm 10%", 7), 7);
+    ownLine("beside\n");
+    EXPECT_EQ(readText(log()), "npm 10%beside\n") << "a program's line was ended for it";
+    program.reset();
+
+    LogLines relay(log().string(), openLogFile(log().string()).descriptor);
+    relay.take("job 10%");
+    relay.writeHeld();
+    ownLine("beside\n");
+    EXPECT_EQ(readText(log()), "npm 10%beside\njob 10%beside\n") << "a relay's line was ended for it";
+    relay.take(" 100%\n");
+
+    // A run killed mid-line, the relay beside it at the start of a line.
+    {
+        const OwnedDescriptor killed(::open(log().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        ASSERT_EQ(::write(killed.get(), "cut", 3), 3);
+    }
+    ownLine("next\n");
+    EXPECT_EQ(readText(log()), "npm 10%beside\njob 10%beside\n 100%\ncut\nnext\n")
+        << "a line nobody writes any more was left open";
 }
 
 class LogBoundTest : public LaunchdTest {};

@@ -2,12 +2,17 @@
 // StartInterval, RunAtLoad and kickstart.
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "kiv_common/bounded_input.h"
 #include "launchd_fixture.h"
+#include "support/build_tree.h"
+#include "verbs.h"
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
@@ -46,6 +51,32 @@ TEST_F(RestartTest, ACrashingJobIsRestartedNoFasterThanItsThrottleInterval) {
     // Starts at about 0, 1 and 2 seconds; without the throttle there would be hundreds.
     EXPECT_GE(lineCount(runs()), 2u);
     EXPECT_LE(lineCount(runs()), 4u);
+}
+
+// On a home whose file system cannot always open a file while it is replaced by rename (FUSE), a
+// kickstart's look at the job's record fails now and then: it is read again, and the kickstart
+// returns once the job has started again rather than failing at once.
+TEST_F(RestartTest, AKickstartReadsAgainARecordThatCannotBeOpenedWhileItIsReplaced) {
+    const std::string label = "com.example.flaky";
+    const pid_t first = loadSleeper(label);
+    int reads = 0;
+    int failed = 0;
+    const JobStore store = JobStore::forHome(home()).withReader([&](const std::filesystem::path& file) {
+        if (++reads % 2 == 0 && failed < 20) {
+            ++failed;
+            errno = EIO;
+            return std::optional<std::string>();
+        }
+        return readBoundedRegularFile(file, maximumStateFileBytes);
+    });
+    std::ostringstream out;
+    const CommandContext context{store, ::getuid(), {{"HOME", home().string()}, {"KIV_CONTROL_TEST_HOME", home().string()}},
+                                 out, kiv_build::launchdBinary};
+
+    ASSERT_EQ(kickstartVerb({"-k", "-p", target(label)}, context), 0);
+    const pid_t second = waitForPid(label, first);
+    EXPECT_EQ(out.str(), "service spawned with pid: " + std::to_string(second) + "\n");
+    EXPECT_GT(failed, 0) << "no read failed";
 }
 
 struct ExitCase {

@@ -8,12 +8,12 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "design/kiv_button.h"
-#include "design/kiv_glyphs.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_stat.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_stat.h"
+#include "design/drawings/kiv_glyphs.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

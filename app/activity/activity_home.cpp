@@ -11,12 +11,12 @@
 #include <QVariantAnimation>
 
 #include "activity/activity_motion.h"
-#include "design/kiv_brand.h"
-#include "design/kiv_glyphs.h"
-#include "design/kiv_halftone_plate.h"
-#include "design/kiv_motion.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/drawings/kiv_brand.h"
+#include "design/drawings/kiv_glyphs.h"
+#include "design/drawings/kiv_halftone_plate.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "activity/activity_figures.h"
 #include "activity/activity_window_state.h"
-#include "design/kiv_abstract_button.h"
+#include "design/buttons/kiv_abstract_button.h"
 
 class QVariantAnimation;
 class KivHalftonePlate;

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "design/kiv_brand.h"
-#include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/drawings/kiv_brand.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QVariantAnimation>
 
 #include "activity/activity_motion.h"
-#include "design/kiv_accessible_rows.h"
-#include "design/kiv_glyphs.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/access/kiv_accessible_rows.h"
+#include "design/drawings/kiv_glyphs.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "design/kiv_abstract_button.h"
+#include "design/buttons/kiv_abstract_button.h"
 #include "models/status/activity_section.h"
 
 class QVariantAnimation;

@@ -1,6 +1,6 @@
 // Section list frames and detail heads.
 #include "activity/activity_section_list.h"
-#include "design/kiv_block_swap.h"
+#include "design/layout/kiv_block_swap.h"
 
 #include <QScrollArea>
 #include <utility>

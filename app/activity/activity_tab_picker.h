@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "activity/activity_tabs.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 
 template <typename Tab>
 class ActivityTabPicker {

@@ -1,6 +1,6 @@
 // The root's layout, its moves and its window-level presentations.
 #include "activity/activity_window.h"
-#include "design/kiv_reading_order.h"
+#include "design/access/kiv_reading_order.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -24,10 +24,10 @@
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
 #include "surfaces/alert_surfaces.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_motion.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 #include "models/status/server_state_words.h"
 
 ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : KivSheetLayer(parent), card_(new QWidget(this)) {

@@ -18,8 +18,8 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_place.h"
-#include "design/kiv_sheet_layer.h"
+#include "design/access/kiv_sheet_layer.h"
+#include "design/layout/kiv_place.h"
 class ActivityNavigationBar;
 class ActivityRail;
 class ActivityHome;

@@ -1,7 +1,7 @@
 // The undo confirmation's texts and actions, in one place for every dialog that asks it.
 #include "activity/held_undo_confirm.h"
 
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 
 KivConfirm* heldUndoConfirm(QWidget* host, std::function<void()> undo) {
     return kivConfirm(host, held_naming::undoTitle, held_naming::undoMessage,

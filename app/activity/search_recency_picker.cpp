@@ -3,7 +3,7 @@
 
 #include <QVariant>
 
-#include "design/kiv_combo_box.h"
+#include "design/fields/kiv_combo_box.h"
 
 #include "models/search/search_recency.h"
 

@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "controller/controller_model.h"
-#include "design/kiv_chip_flow_layout.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_chip_flow_layout.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_type.h"
 #include "models/status/server_state_words.h"
 #include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"

@@ -1,10 +1,10 @@
 // The panel's layers, its column of sections and the synchronisation of the drafts.
 #include "panel/control_panel.h"
 
-#include "design/kiv_palette.h"
-#include "design/kiv_reading_order.h"
-#include "design/kiv_type.h"
-#include "design/kiv_window_opaquer.h"
+#include "design/look/kiv_palette.h"
+#include "design/access/kiv_reading_order.h"
+#include "design/look/kiv_type.h"
+#include "design/drawings/kiv_window_opaquer.h"
 #include "panel/control_panel_footer.h"
 #include "panel/control_panel_header.h"
 #include "panel/settings/doctor_card.h"

@@ -1,8 +1,8 @@
 // The footer's two rows.
 #include "panel/control_panel_footer.h"
 
-#include "design/kiv_button.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_type.h"
 #include "panel/panel_footer_label.h"
 
 #include <QCoreApplication>

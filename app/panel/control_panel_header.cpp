@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "design/kiv_brand.h"
-#include "design/kiv_button.h"
-#include "design/kiv_type.h"
+#include "design/drawings/kiv_brand.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_type.h"
 #include "panel/widgets/busy_spinner.h"
 #include "panel/panel_header_look.h"
 

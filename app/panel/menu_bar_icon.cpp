@@ -1,7 +1,7 @@
 // Drawing the tray icon from the symbolic files of its looks.
 #include "panel/menu_bar_icon.h"
 
-#include "design/kiv_template_image.h"
+#include "design/look/kiv_template_image.h"
 
 #include <QImage>
 #include <QPainter>

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "activity/meetings/meeting_calendar_rules.h"
+#include "activity/meetings/library/meeting_calendar_rules.h"
 #include "alternating_medians.h"
 #include "bench_report.h"
 #include "controller/meetings/meeting_library_state.h"

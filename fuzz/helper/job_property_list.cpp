@@ -3,7 +3,7 @@
 // (UTF-8 only) and read back to the same definition.
 
 #include "fuzz_target.h"
-#include "job_property_list.h"
+#include "store/job_property_list.h"
 
 KIV_FUZZ_TARGET(job_property_list) {
     JobDefinition job;

@@ -13,8 +13,8 @@
 #include "frame/helper_error.h"
 #include "frame/command_arguments.h"
 #include "fuzz_target.h"
-#include "meetings/meeting_session_id.h"
-#include "sessions/commands/session_chat_identifiers.h"
+#include "meetings/library/meeting_session_id.h"
+#include "sessions/commands/chat/session_chat_identifiers.h"
 #include "sessions/rows/session_ids.h"
 
 namespace {

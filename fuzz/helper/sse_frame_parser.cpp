@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_target.h"
-#include "sessions/commands/sse_frame_parser.h"
+#include "sessions/commands/stream/sse_frame_parser.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "fuzz_scratch.h"
-#include "sessions/commands/claude_tail_activity.h"
-#include "sessions/commands/codex_rollout_activity.h"
+#include "sessions/commands/live/claude_tail_activity.h"
+#include "sessions/commands/live/codex_rollout_activity.h"
 #include "sessions/discovery/transcript_lines.h"
 #include "transcript_checks.h"
 

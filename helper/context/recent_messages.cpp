@@ -13,7 +13,7 @@
 #include "frame/kiv_control_helper.h"
 #include "context/media_id.h"
 #include "server_answers/authorized_server_call.h"
-#include "sessions/commands/session_list_commands.h"
+#include "sessions/commands/list/session_list_commands.h"
 #include "pairing/server_text_redaction.h"
 #include "text/decimal_integer.h"
 #include "text/fixed_words.h"

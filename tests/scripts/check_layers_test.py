@@ -42,7 +42,7 @@ SOUND_TREE = {
     "models/pet/pet_lines.h": '#include "models/sessions/row.h"\n',
     "platform/x11/windows.h": '#include "platform/system/log.h"\n',
     "platform/windows/to_front.h": '#include "platform/x11/windows.h"\n',
-    "panel/widgets/tone.h": '#include "design/look.h"\n',
+    "panel/widgets/tone.h": '#include "design/look/look.h"\n',
     "panel/updates/row.h": '#include "panel/widgets/tone.h"\n',
     "models/text/words.h": "",
     "panel/server/status_card.h": '#include "panel/widgets/tone.h"\n',
@@ -58,10 +58,16 @@ SOUND_TREE = {
     "controller/sessions/list.h": '#include "controller/core/model_state.h"\n',
     "controller/voices/voice_state.h": '#include "controller/media/fetch_gate.h"\n',
     "controller/pet/pet_state.h": '#include "controller/sessions/list.h"\n#include "controller/media/fetch_gate.h"\n',
-    "panel/card.h": '#include "controller/model.h"\n#include "design/look.h"\n'
+    "panel/card.h": '#include "controller/model.h"\n#include "design/look/look.h"\n'
                     '#include "panel/settings/utilities_card.h"\n',
     "activity/window.h": '#include "controller/model.h"\n',
-    "design/look.h": '#include "models/json/value.h"\n',
+    "design/look/look.h": '#include "models/json/value.h"\n',
+    "design/buttons/button.h": '#include "design/look/look.h"\n',
+    "pet/views/rules/row_rules.h": '#include "models/json/value.h"\n',
+    "pet/views/rows/row.h": '#include "pet/views/rules/row_rules.h"\n#include "design/buttons/button.h"\n',
+    "activity/meetings/merge/merge_card.h": '#include "design/look/look.h"\n',
+    "activity/meetings/library/library_body.h": '#include "activity/meetings/merge/merge_card.h"\n',
+    "activity/meetings/meetings_feature.h": '#include "activity/meetings/library/library_body.h"\n',
 }
 
 
@@ -86,8 +92,22 @@ class CheckLayersTest(unittest.TestCase):
              'app/platform/system/log.h:1: includes "pet_sprites/art.h" (pet_sprites), which platform/system may not use'),
             ("the helper client to the platform", "helper_client/run.h", '#include "platform/system/log.h"\n',
              'app/helper_client/run.h:1: includes "platform/system/log.h" (platform/system), which helper_client may not use'),
-            ("the controller to design", "controller/model.h", '#include "design/look.h"\n',
-             'app/controller/model.h:1: includes "design/look.h" (design), which controller may not use'),
+            ("the controller to design", "controller/model.h", '#include "design/look/look.h"\n',
+             'app/controller/model.h:1: includes "design/look/look.h" (design/look), which controller may not use'),
+            ("the design's look up to its buttons", "design/look/look.h", '#include "design/buttons/button.h"\n',
+             'app/design/look/look.h:1: includes "design/buttons/button.h" (design/buttons), '
+             'which design/look may not use'),
+            ("the pet views' rules up to their rows", "pet/views/rules/row_rules.h", '#include "pet/views/rows/row.h"\n',
+             'app/pet/views/rules/row_rules.h:1: includes "pet/views/rows/row.h" (pet/views/rows), '
+             'which pet/views/rules may not use'),
+            ("a meetings room up to the feature composing it", "activity/meetings/merge/merge_card.h",
+             '#include "activity/meetings/meetings_feature.h"\n',
+             'app/activity/meetings/merge/merge_card.h:1: includes "activity/meetings/meetings_feature.h" '
+             '(activity/meetings), which activity/meetings/merge may not use'),
+            ("the meetings' merges up to their library", "activity/meetings/merge/merge_card.h",
+             '#include "activity/meetings/library/library_body.h"\n',
+             'app/activity/meetings/merge/merge_card.h:1: includes "activity/meetings/library/library_body.h" '
+             '(activity/meetings/library), which activity/meetings/merge may not use'),
             ("upward in angle brackets", "models/json/value.h", '#include <QString>\n#include <controller/model.h>\n',
              'app/models/json/value.h:2: includes <controller/model.h> (controller), which models/json may not use'),
             ("upward beside the file", "models/json/value.h", '#include "../../controller/model.h"\n',
@@ -104,8 +124,9 @@ class CheckLayersTest(unittest.TestCase):
             ("a controller room up to the model that composes the rooms, beside the file",
              "controller/pet/pet_state.h", '#include "../model.h"\n',
              'app/controller/pet/pet_state.h:1: includes "../model.h" (controller), which controller/pet may not use'),
-            ("a controller room to design", "controller/sessions/list.h", '#include <design/look.h>\n',
-             'app/controller/sessions/list.h:1: includes <design/look.h> (design), which controller/sessions may not use'),
+            ("a controller room to design", "controller/sessions/list.h", '#include <design/look/look.h>\n',
+             'app/controller/sessions/list.h:1: includes <design/look/look.h> (design/look), '
+             'which controller/sessions may not use'),
             ("a room of the values up to a room above", "models/time/clock.h", '#include "models/sessions/row.h"\n',
              'app/models/time/clock.h:1: includes "models/sessions/row.h" (models/sessions), '
              'which models/time may not use'),
@@ -274,8 +295,14 @@ SOUND_HELPER = {
     "status/status_command.h": '#include "verbs/lifecycle.h"\n',
     "sessions/rows/row_labels.h": '#include "frame/reply.h"\n',
     "sessions/discovery/walk.h": '#include "sessions/rows/row_labels.h"\n#include "verbs/lifecycle.h"\n',
-    "sessions/commands/list.h": '#include "sessions/discovery/walk.h"\n#include "sessions/rows/row_labels.h"\n',
-    "meetings/archive.h": '#include "sessions/commands/list.h"\n',
+    "sessions/commands/list/list.h": '#include "sessions/discovery/walk.h"\n#include "sessions/rows/row_labels.h"\n',
+    "sessions/commands/stream/stream.h": '#include "sessions/commands/list/list.h"\n',
+    "meetings/archive/archive.h": '#include "sessions/commands/list/list.h"\n',
+    "meetings/sync/merge_actions.h": '#include "meetings/library/meeting_rows.h"\n',
+    "meetings/library/meeting_rows.h": '#include "frame/reply.h"\n',
+    "selftest/run/self_test_run.h": '#include "frame/reply.h"\n',
+    "selftest/meetings/meeting_library_checks.h": '#include "selftest/run/self_test_run.h"\n'
+                                                   '#include "meetings/library/meeting_rows.h"\n',
 }
 
 
@@ -301,8 +328,8 @@ class HelperRoomsTest(unittest.TestCase):
             ("a lower room up", "verbs/lifecycle.h", '#include "status/status_command.h"\n',
              'helper/verbs/lifecycle.h:1: includes "status/status_command.h" (status), which verbs may not use'),
             ("the session readers up to the session commands", "sessions/discovery/walk.h",
-             '#include "sessions/commands/list.h"\n',
-             'helper/sessions/discovery/walk.h:1: includes "sessions/commands/list.h" (sessions/commands), '
+             '#include "sessions/commands/list/list.h"\n',
+             'helper/sessions/discovery/walk.h:1: includes "sessions/commands/list/list.h" (sessions/commands/list), '
              'which sessions/discovery may not use'),
             ("the session rows up to the readers, beside the file", "sessions/rows/row_labels.h",
              '#include "../discovery/walk.h"\n',
@@ -316,6 +343,18 @@ class HelperRoomsTest(unittest.TestCase):
              '#include "sessions/discovery/walk.h"\n',
              'helper/tasks/board.h:1: includes "sessions/discovery/walk.h" (sessions/discovery), '
              'which tasks may not use'),
+            ("the session list up to the stream", "sessions/commands/list/list.h",
+             '#include "sessions/commands/stream/stream.h"\n',
+             'helper/sessions/commands/list/list.h:1: includes "sessions/commands/stream/stream.h" '
+             '(sessions/commands/stream), which sessions/commands/list may not use'),
+            ("the meetings' library up to the sync", "meetings/library/meeting_rows.h",
+             '#include "meetings/sync/merge_actions.h"\n',
+             'helper/meetings/library/meeting_rows.h:1: includes "meetings/sync/merge_actions.h" (meetings/sync), '
+             'which meetings/library may not use'),
+            ("the self-test's run up to a check", "selftest/run/self_test_run.h",
+             '#include "selftest/meetings/meeting_library_checks.h"\n',
+             'helper/selftest/run/self_test_run.h:1: includes "selftest/meetings/meeting_library_checks.h" '
+             '(selftest/meetings), which selftest/run may not use'),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
@@ -424,7 +463,7 @@ SOUND_OBJECTS = {
                          "inline int shared() { return 3; }\nint report() { return serverAnswer() + frameValue() + shared(); }\n",
     "verbs/start.cpp": "inline int shared() { return 3; }\nint start() { return shared(); }\n",
     "sessions/rows/label.cpp": "int frameValue();\nint label() { return frameValue(); }\n",
-    "sessions/commands/list.cpp": "int label();\nint report();\nint sessionList() { return label() + report(); }\n",
+    "sessions/commands/list/list.cpp": "int label();\nint report();\nint sessionList() { return label() + report(); }\n",
 }
 
 
@@ -456,7 +495,7 @@ class HelperLinksTest(unittest.TestCase):
              "helper/records/generation.cpp.o: takes serverAnswer() from http, which records may not use"),
             ("a session reader taking a session command's", "sessions/discovery/walk.cpp",
              "int sessionList();\nint walk() { return sessionList(); }\n",
-             "helper/sessions/discovery/walk.cpp.o: takes sessionList() from sessions/commands, "
+             "helper/sessions/discovery/walk.cpp.o: takes sessionList() from sessions/commands/list, "
              "which sessions/discovery may not use"),
         ]
         for name, path, text, fault in cases:

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "design/kiv_accessible_names.h"
-#include "design/kiv_accessible_rows.h"
-#include "design/kiv_stock_controls.h"
+#include "design/access/kiv_accessible_names.h"
+#include "design/access/kiv_accessible_rows.h"
+#include "design/buttons/kiv_stock_controls.h"
 #include "support/sanitized_build.h"
 
 #if defined(KIV_ADDRESS_SANITIZED)

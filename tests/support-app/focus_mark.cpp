@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "design/kiv_abstract_button.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_abstract_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "command_context.h"
-#include "log_relay.h"
-#include "service_target.h"
-#include "supervisor.h"
-#include "verbs.h"
+#include "frame/service_target.h"
+#include "logs/log_relay.h"
+#include "supervisor/supervisor.h"
+#include "verbs/command_context.h"
+#include "verbs/verbs.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

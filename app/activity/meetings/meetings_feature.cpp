@@ -3,10 +3,10 @@
 
 
 #include "activity/activity_window_host.h"
-#include "activity/meetings/import_pane.h"
-#include "activity/meetings/meeting_detail_pane.h"
-#include "activity/meetings/meeting_library_body.h"
-#include "activity/meetings/suggestions_pane.h"
+#include "activity/meetings/library/meeting_detail_pane.h"
+#include "activity/meetings/library/meeting_library_body.h"
+#include "activity/meetings/merge/import_pane.h"
+#include "activity/meetings/merge/suggestions_pane.h"
 #include "controller/controller_model.h"
 #include "models/time/meeting_month.h"
 

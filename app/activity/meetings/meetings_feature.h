@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "activity/activity_feature.h"
-#include "activity/meetings/meeting_library_parts.h"
+#include "activity/meetings/library/meeting_library_parts.h"
 
 class QWidget;
 

@@ -4,9 +4,9 @@
 #include <QPointer>
 
 #include "activity/activity_window_host.h"
-#include "activity/memories/context_detail_pane.h"
-#include "activity/memories/context_list_view.h"
-#include "activity/memories/knowledge_learning_calls.h"
+#include "activity/memories/context/context_detail_pane.h"
+#include "activity/memories/context/context_list_view.h"
+#include "activity/memories/learning/knowledge_learning_calls.h"
 #include "controller/controller_model.h"
 
 ContextSectionFeature::ContextSectionFeature(ControllerModel& model, ActivitySection section, MemoriesSurfaceParts parts)

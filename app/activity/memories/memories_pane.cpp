@@ -7,12 +7,12 @@
 
 #include "activity/activity_cells.h"
 #include "activity/activity_window_host.h"
-#include "activity/memories/context_list_view.h"
-#include "activity/memories/knowledge_pane_view.h"
-#include "activity/memories/learning_list_view.h"
+#include "activity/memories/context/context_list_view.h"
+#include "activity/memories/learning/knowledge_pane_view.h"
+#include "activity/memories/learning/learning_list_view.h"
 #include "activity/memories/memories_section_rules.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_palette.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/look/kiv_palette.h"
 
 void loadMemoriesSubview(ActivityWindowHost& host, std::optional<MemoriesSubview> subview) {
     host.runTransition(memoriesSubviewLoad(host.windowState(), subview));

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "platform/system/app_module.h"
 
 MemoriesWebView::MemoriesWebView(MemoriesWebModule& module, MemoriesBridgeFacilities facilities, QUrl page,

@@ -2,11 +2,11 @@
 #include "activity/messages/messages_feature.h"
 
 #include "activity/activity_window_host.h"
-#include "activity/messages/archive_chat_view.h"
-#include "activity/messages/archive_day_view.h"
-#include "activity/messages/archive_pane.h"
-#include "activity/messages/media_detail_view.h"
-#include "activity/messages/message_detail_pane.h"
+#include "activity/messages/archive/archive_chat_view.h"
+#include "activity/messages/archive/archive_day_view.h"
+#include "activity/messages/archive/archive_pane.h"
+#include "activity/messages/list/media_detail_view.h"
+#include "activity/messages/list/message_detail_pane.h"
 #include "controller/controller_model.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "activity/activity_feature.h"
-#include "activity/messages/messages_list_view.h"
+#include "activity/messages/list/messages_list_view.h"
 
 // The archive's views, built by their own files and handed in here: the pane of the Archive tab
 // and the panes of an open day and an open chat. A missing one leaves the section's empty state;

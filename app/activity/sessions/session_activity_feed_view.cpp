@@ -7,8 +7,8 @@
 
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

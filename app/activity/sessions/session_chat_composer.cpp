@@ -14,9 +14,9 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "models/status/activity_section.h"
-#include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "controller/core/model_follower.h"
 #include "controller/controller_model.h"
 #include "models/status/activity_section.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_button.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_place.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/layout/kiv_place.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_view.h"
 
 namespace {

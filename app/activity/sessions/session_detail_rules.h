@@ -11,7 +11,7 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "models/sessions/claude_session.h"
 #include "models/sessions/claude_session_detail.h"
 #include "models/sessions/queued_session_turn.h"

@@ -13,7 +13,7 @@
 #include <QTimeZone>
 #include <optional>
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "models/sessions/claude_session.h"
 #include "models/sessions/session_search_hit.h"
 #include "models/pet/scheduled_job_run.h"

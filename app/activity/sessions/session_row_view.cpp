@@ -7,10 +7,10 @@
 
 #include "activity/sessions/sessions_widgets.h"
 #include "models/status/activity_section.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_row_card.h"
-#include "design/kiv_place.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/cards/kiv_row_card.h"
+#include "design/layout/kiv_place.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

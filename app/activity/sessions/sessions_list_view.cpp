@@ -18,10 +18,10 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "models/pet/pet_session_rows.h"
-#include "design/kiv_accessible_rows.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_button.h"
-#include "design/kiv_type.h"
+#include "design/access/kiv_accessible_rows.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

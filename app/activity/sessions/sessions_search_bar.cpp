@@ -12,10 +12,10 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/search_recency_picker.h"
 #include "controller/controller_model.h"
-#include "design/kiv_field.h"
-#include "design/kiv_search_field.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/fields/kiv_field.h"
+#include "design/fields/kiv_search_field.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 SessionsSearchBar::SessionsSearchBar(ControllerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     const KivSearchBar bar =

@@ -9,12 +9,12 @@
 #include <QTextLayout>
 
 #include "activity/sessions/session_row_rules.h"
-#include "design/kiv_brand.h"
-#include "design/kiv_wrapped_lines.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_middle_elision.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/drawings/kiv_brand.h"
+#include "design/layout/kiv_wrapped_lines.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/layout/kiv_middle_elision.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 SessionsTextColor sessionsPrimaryColor() {
     return [](const QWidget* widget) { return kivPrimaryTextColor(widget); };

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "activity/speakers/turn_ribbon_layout.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 ConfidenceRamp::ConfidenceRamp(std::optional<double> value, bool unreliable, QWidget* parent)
     : QWidget(parent), value_(value), unreliable_(unreliable) {

@@ -4,16 +4,16 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
-#include "activity/meetings/meeting_library_rows.h"
-#include "activity/meetings/meeting_status_pills.h"
+#include "activity/meetings/library/meeting_library_rows.h"
+#include "activity/meetings/library/meeting_status_pills.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_symbol_view.h"
-#include "design/kiv_type.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 SpeakerMeetingRow::SpeakerMeetingRow(ControllerModel& model, const ReviewableMeeting& meeting, ClockStyle clock,
                                      QWidget* parent)

@@ -8,7 +8,7 @@
 
 #include "activity/speakers/meetings_to_review.h"
 #include "activity/speakers/speakers_plain_row.h"
-#include "design/kiv_place.h"
+#include "design/layout/kiv_place.h"
 #include "models/time/clock_style.h"
 #include "models/voices/reviewable_meeting.h"
 

@@ -9,8 +9,8 @@
 #include "activity/speakers/speaker_review_regions.h"
 #include "activity/speakers/speaker_review_rules.h"
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
-#include "design/kiv_palette.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_palette.h"
 
 namespace {
 

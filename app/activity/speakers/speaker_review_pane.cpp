@@ -12,9 +12,9 @@
 #include "activity/speakers/speaker_review_regions.h"
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_button.h"
-#include "design/kiv_palette.h"
+#include "design/buttons/kiv_button.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/look/kiv_palette.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "design/kiv_button.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_symbol_view.h"
+#include "design/buttons/kiv_button.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/look/kiv_palette.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/speakers/speaker_review_rules.h"
 #include "activity/speakers/turn_ribbon.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 class QWidget;
 

@@ -13,10 +13,10 @@
 #include "activity/speakers/speaker_review_regions.h"
 #include "activity/speakers/speaker_review_rules.h"
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
-#include "design/kiv_field.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_symbol_view.h"
+#include "design/buttons/kiv_button.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_palette.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // it for every action; the typed name lives in a store the pane keeps per voice label, so that it
 // outlasts this row while a row of the same label stays listed.
 
-#include "design/kiv_abstract_button.h"
+#include "design/buttons/kiv_abstract_button.h"
 #include <QList>
 #include <QMap>
 #include <QString>

@@ -3,8 +3,8 @@
 #include <QLayout>
 #include <QPainter>
 
-#include "design/kiv_accessible_rows.h"
-#include "design/kiv_palette.h"
+#include "design/access/kiv_accessible_rows.h"
+#include "design/look/kiv_palette.h"
 
 SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
     : KivAbstractButton(parent), dividerInset_(dividerInset) {

@@ -4,7 +4,7 @@
 // focused, the focus ring drawn round it while focused, and a divider runs along its bottom from
 // `dividerInset` points in.
 
-#include "design/kiv_abstract_button.h"
+#include "design/buttons/kiv_abstract_button.h"
 
 class SpeakersPlainRow : public KivAbstractButton {
     Q_OBJECT

@@ -20,12 +20,12 @@
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_button.h"
-#include "design/kiv_field.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_search_field.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/buttons/kiv_button.h"
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_palette.h"
+#include "design/fields/kiv_search_field.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

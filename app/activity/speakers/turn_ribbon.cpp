@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

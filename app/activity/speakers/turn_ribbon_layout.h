@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "models/voices/speaker_review.h"
 
 namespace turn_ribbon {

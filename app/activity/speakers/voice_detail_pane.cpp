@@ -9,11 +9,11 @@
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/speakers/voice_detail_rules.h"
-#include "design/kiv_accessible_rows.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_symbol_view.h"
-#include "design/kiv_type.h"
+#include "design/access/kiv_accessible_rows.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 using namespace voice_detail;
 

@@ -9,11 +9,11 @@
 
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/kiv_abstract_button.h"
-#include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_abstract_button.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 using namespace voice_directory;
 

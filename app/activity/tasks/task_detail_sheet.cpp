@@ -15,12 +15,12 @@
 #include "activity/tasks/tasks_colours.h"
 #include "activity/tasks/tasks_rules.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_button.h"
-#include "design/kiv_field.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/fields/kiv_field.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "controller/core/model_follower.h"
-#include "design/kiv_sheet_layer.h"
+#include "design/access/kiv_sheet_layer.h"
 #include "models/tasks/task_row.h"
 
 class KivButton;

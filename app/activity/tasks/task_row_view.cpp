@@ -9,9 +9,9 @@
 #include "activity/tasks/task_actions.h"
 #include "activity/tasks/tasks_colours.h"
 #include "activity/tasks/tasks_rules.h"
-#include "design/kiv_button.h"
-#include "design/kiv_row_card.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_row_card.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

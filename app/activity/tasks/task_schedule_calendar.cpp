@@ -12,10 +12,10 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "design/kiv_field.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QStyle>
 
 #include "activity/tasks/task_schedule_calendar.h"
-#include "design/kiv_field.h"
+#include "design/fields/kiv_field.h"
 
 QString taskSchedulePickerFormat(const QLocale& locale) {
     // A system set to no language (C, as a container often is) writes dates as Qt's C locale does:

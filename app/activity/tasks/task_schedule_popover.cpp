@@ -10,11 +10,11 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/tasks/task_actions.h"
 #include "activity/tasks/task_schedule_picker.h"
-#include "design/kiv_button.h"
-#include "design/kiv_field.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 
 TaskSchedulePopover::TaskSchedulePopover(const TaskRow& task, TaskActions& actions, QWidget* parent)
     : QWidget(parent, Qt::Popup), task_(task), actions_(actions) {

@@ -8,16 +8,16 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_section_list.h"
-#include "activity/meetings/meeting_library_rows.h"
+#include "activity/meetings/library/meeting_library_rows.h"
 #include "activity/tasks/task_actions.h"
 #include "activity/tasks/task_row_view.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_button.h"
-#include "design/kiv_combo_box.h"
-#include "design/kiv_field.h"
+#include "design/buttons/kiv_button.h"
+#include "design/fields/kiv_combo_box.h"
+#include "design/fields/kiv_field.h"
+#include "design/layout/kiv_block_swap.h"
 
 TasksListFacts tasksListFacts(ControllerModel& model) {
     const TasksState& tasks = model.tasks();

@@ -1,9 +1,9 @@
 // Headings, code boxes, quotes and hairlines of the rendered document.
 #include "design/markdown_views/kiv_markdown_block_parts.h"
 
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_blocks.h"
 #include "design/markdown_views/kiv_markdown_document_text.h"
 #include "design/markdown_views/kiv_markdown_side_scroller.h"

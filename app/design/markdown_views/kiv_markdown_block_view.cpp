@@ -1,7 +1,7 @@
 // Choosing and updating the view of one block.
 #include "design/markdown_views/kiv_markdown_block_view.h"
 
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_block_parts.h"
 #include "design/markdown_views/kiv_markdown_details.h"
 #include "design/markdown_views/kiv_markdown_document_text.h"

@@ -1,11 +1,11 @@
 // Details cards: the summary row, the turning chevron and the folding body.
 #include "design/markdown_views/kiv_markdown_details.h"
 
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_motion.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_block_parts.h"
 #include "design/markdown_views/kiv_markdown_blocks.h"
 #include "design/markdown_views/kiv_markdown_text.h"

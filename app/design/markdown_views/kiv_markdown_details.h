@@ -1,7 +1,7 @@
 // Collapsible details cards: a summary row that folds and unfolds the card's nested blocks.
 #pragma once
 
-#include "design/kiv_abstract_button.h"
+#include "design/buttons/kiv_abstract_button.h"
 #include "design/markdown/kiv_markdown_model.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 // Lists: markers, item rows aligned on their first baselines, and nested blocks.
 #include "design/markdown_views/kiv_markdown_list.h"
 
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_block_view.h"
 #include "design/markdown_views/kiv_markdown_blocks.h"
 #include "design/markdown_views/kiv_markdown_document_text.h"

@@ -1,7 +1,7 @@
 // The transcript grid.
 #include "design/markdown_views/kiv_markdown_speaker_lines.h"
 
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_block_view.h"
 #include "design/markdown_views/kiv_markdown_document_text.h"
 

@@ -1,9 +1,9 @@
 // Table grids: cells as text views in a grid layout, shading and rules painted underneath.
 #include "design/markdown_views/kiv_markdown_table.h"
 
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_document_text.h"
 #include "design/markdown_views/kiv_markdown_side_scroller.h"
 

@@ -1,7 +1,7 @@
 // Document text: building the text document from runs, laying it out, drawing it and selecting in it.
 #include "design/markdown_views/kiv_markdown_text.h"
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "design/markdown_views/kiv_markdown_text_format.h"
 
 #include <QAbstractTextDocumentLayout>

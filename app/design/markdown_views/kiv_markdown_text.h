@@ -5,7 +5,7 @@
 
 #include "design/markdown/kiv_markdown_inline.h"
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 
 #include <QFont>
 #include <QList>

@@ -1,7 +1,7 @@
 // Character formats of inline runs.
 #include "design/markdown_views/kiv_markdown_text_format.h"
 
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 QTextCharFormat kivMarkdownRunFormat(const KivMarkdownInlineRun &run, KivAppearance appearance)
 {

@@ -2,7 +2,7 @@
 // own font and colour, so that server text is never read as markup of any kind.
 #pragma once
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "design/markdown/kiv_markdown_inline.h"
 
 #include <QTextCharFormat>

@@ -3,8 +3,8 @@
 // can be updated in place), so that they are tested as tables without drawing anything.
 #pragma once
 
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown/kiv_markdown_model.h"
 
 #include <QColor>

@@ -7,9 +7,9 @@
 
 #include "activity/activity_window.h"
 #include "galleries/activity/gallery_window_host.h"
-#include "activity/messages/archive_chat_view.h"
-#include "activity/messages/archive_day_view.h"
-#include "activity/messages/archive_pane.h"
+#include "activity/messages/archive/archive_chat_view.h"
+#include "activity/messages/archive/archive_day_view.h"
+#include "activity/messages/archive/archive_pane.h"
 #include "controller/controller_model.h"
 #include "galleries/common/gallery_model.h"
 

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "galleries/activity/gallery_window_host.h"
-#include "activity/memories/graph_entity_pane.h"
-#include "activity/memories/knowledge_pane_view.h"
-#include "activity/memories/learning_detail_pane.h"
-#include "activity/memories/learning_list_view.h"
+#include "activity/memories/learning/graph_entity_pane.h"
+#include "activity/memories/learning/knowledge_pane_view.h"
+#include "activity/memories/learning/learning_detail_pane.h"
+#include "activity/memories/learning/learning_list_view.h"
 #include "controller/controller_model.h"
 #include "galleries/common/gallery_model.h"
 

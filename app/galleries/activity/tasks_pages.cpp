@@ -9,7 +9,7 @@
 #include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_list_view.h"
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Captions, panels and PNG output for the design gallery.
 #include "galleries/common/gallery_support.h"
 
-#include "design/kiv_motion.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_type.h"
 
 #include <QApplication>
 #include <QDir>

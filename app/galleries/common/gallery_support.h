@@ -1,7 +1,7 @@
 // Shared pieces of the design gallery: captions, light-and-dark panels and PNG output.
 #pragma once
 
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 
 #include <QString>
 #include <QWidget>

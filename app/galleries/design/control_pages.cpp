@@ -3,16 +3,16 @@
 #include "galleries/design/control_pages.h"
 #include "galleries/common/gallery_support.h"
 
-#include "design/kiv_button.h"
-#include "design/kiv_chip_flow_layout.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_field.h"
-#include "design/kiv_menu.h"
-#include "design/kiv_new_pill.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_row_card.h"
-#include "design/kiv_stat.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/buttons/kiv_menu.h"
+#include "design/buttons/kiv_new_pill.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/cards/kiv_row_card.h"
+#include "design/cards/kiv_stat.h"
+#include "design/fields/kiv_field.h"
+#include "design/layout/kiv_chip_flow_layout.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 #include "galleries/design/drawing_pages.h"
 #include "galleries/common/gallery_support.h"
 
-#include "design/kiv_glyphs.h"
-#include "design/kiv_halftone_plate.h"
-#include "design/kiv_motion.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
-#include "design/kiv_wipe.h"
+#include "design/drawings/kiv_glyphs.h"
+#include "design/drawings/kiv_halftone_plate.h"
+#include "design/drawings/kiv_wipe.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 #include "galleries/design/foundation_pages.h"
 #include "galleries/common/gallery_support.h"
 
-#include "design/kiv_brand.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/drawings/kiv_brand.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "galleries/common/gallery_support.h"
 
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "galleries/common/gallery_model.h"
 #include "panel/settings/hot_key_recorder_row.h"
 #include "panel/updates/notice_banner.h"

@@ -1,7 +1,7 @@
 // kiv-panel-gallery: renders the control panel for a few server states, in the light and the dark
 // appearance, to PNG files for a person to look at. Runs offscreen.
 #include "galleries/common/gallery_support.h"
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 #include "panel/control_panel.h"
 #include "galleries/common/gallery_model.h"
 #include "galleries/panel/settings_card_pages.h"

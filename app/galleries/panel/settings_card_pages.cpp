@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "galleries/common/gallery_support.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/activity_launcher.h"
 #include "panel/control_panel.h"
 #include "panel/state/control_panel_state.h"

@@ -9,11 +9,11 @@
 #include "controller/controller_model.h"
 #include "galleries/common/gallery_support.h"
 #include "galleries/common/gallery_model.h"
-#include "pet/views/pet_finished_list.h"
-#include "pet/views/pet_ledger_slot.h"
-#include "pet/views/pet_message_card.h"
-#include "pet/views/pet_row_hover.h"
-#include "pet/views/pet_session_list.h"
+#include "pet/views/rows/pet_finished_list.h"
+#include "pet/views/rows/pet_ledger_slot.h"
+#include "pet/views/card/pet_message_card.h"
+#include "pet/views/rows/pet_row_hover.h"
+#include "pet/views/rows/pet_session_list.h"
 
 namespace {
 

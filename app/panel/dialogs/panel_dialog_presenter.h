@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "controller/controller_model.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 #include "panel/state/control_panel_state.h"
 #include "panel/dialogs/panel_dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "controller/controller_model.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 #include "panel/state/control_panel_state.h"
 
 enum class PanelDialog {

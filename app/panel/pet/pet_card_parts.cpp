@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "design/kiv_button.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_type.h"
 #include "panel/widgets/panel_widgets.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "design/kiv_abstract_button.h"
-#include "design/kiv_palette.h"
+#include "design/buttons/kiv_abstract_button.h"
+#include "design/look/kiv_palette.h"
 
 // Bold 8-point gold text with the given letter spacing on a faint gold capsule.
 QWidget* petCardBadge(const QString& text, double tracking);

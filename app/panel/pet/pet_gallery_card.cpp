@@ -11,8 +11,8 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_button.h"
-#include "design/kiv_symbol_view.h"
+#include "design/buttons/kiv_button.h"
+#include "design/drawings/kiv_symbol_view.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/state/control_panel_state.h"
 #include "panel/pet/pet_card_parts.h"

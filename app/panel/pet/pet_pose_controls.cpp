@@ -7,7 +7,7 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/pet/pet_card_parts.h"
 #include "panel/widgets/panel_widgets.h"

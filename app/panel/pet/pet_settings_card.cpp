@@ -8,9 +8,9 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_button.h"
-#include "design/kiv_symbol_view.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/look/kiv_type.h"
 #include "panel/state/control_panel_state.h"
 #include "panel/widgets/panel_card.h"
 #include "panel/widgets/panel_widgets.h"

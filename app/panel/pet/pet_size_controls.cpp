@@ -8,7 +8,7 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 #include "panel/pet/pet_card_parts.h"
 #include "panel/pet/pet_settings_rules.h"
 #include "panel/widgets/panel_wheel_turns.h"

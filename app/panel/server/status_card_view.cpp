@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
 #include "models/json/overloaded.h"
 #include "panel/widgets/column_widgets.h"
 #include "controller/core/model_follower.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "design/kiv_field.h"
-#include "design/kiv_type.h"
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_type.h"
 #include "panel/widgets/busy_spinner.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/settings/domains_draft.h"

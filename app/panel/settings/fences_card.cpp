@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 #include "panel/widgets/busy_spinner.h"
 #include "panel/widgets/column_widgets.h"
 #include "controller/core/model_follower.h"

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
-#include "design/kiv_shapes.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
 #include "panel/widgets/banner_card.h"
 #include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"

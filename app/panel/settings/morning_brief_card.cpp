@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "controller/controller_model.h"
-#include "design/kiv_field.h"
+#include "design/fields/kiv_field.h"
 #include "panel/widgets/column_widgets.h"
 #include "controller/core/model_follower.h"
 #include "panel/settings/morning_brief_card_rules.h"

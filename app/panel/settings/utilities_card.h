@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "design/kiv_place.h"
+#include "design/layout/kiv_place.h"
 #include "panel/state/settings_drafts.h"
 #include "panel/settings/utilities_maintenance_rows.h"
 #include "panel/settings/utilities_rows.h"

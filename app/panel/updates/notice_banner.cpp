@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/widgets/banner_card.h"
 #include "controller/core/model_follower.h"
 #include "panel/updates/notice_banner_content.h"

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "design/kiv_button.h"
-#include "design/kiv_type.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_type.h"
 #include "panel/widgets/banner_card.h"
 #include "controller/core/model_follower.h"
 #include "panel/widgets/panel_widgets.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "design/kiv_shapes.h"
+#include "design/look/kiv_shapes.h"
 #include "panel/widgets/panel_widgets.h"
 
 QFont bannerHeadlineFont() {

@@ -7,8 +7,8 @@
 #include <QMargins>
 #include <QWidget>
 
-#include "design/kiv_palette.h"
-#include "design/kiv_symbol_view.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/look/kiv_palette.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -1,8 +1,8 @@
 // Drawing and turning the spinner; it turns only while it is visible.
 #include "panel/widgets/busy_spinner.h"
 
-#include "design/kiv_motion.h"
-#include "design/kiv_palette.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_palette.h"
 
 #include <QPainter>
 

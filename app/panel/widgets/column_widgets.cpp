@@ -5,7 +5,7 @@
 #include <QBoxLayout>
 #include <QWidget>
 
-#include "design/kiv_place.h"
+#include "design/layout/kiv_place.h"
 
 void replaceColumnWidgets(QBoxLayout* column, const QList<ColumnWidget>& widgets) {
     // A widget added to a shown view shows only on a later turn of the event loop, each on its own,

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QWidget>
 
-#include "design/kiv_abstract_button.h"
-#include "design/kiv_card.h"
+#include "design/buttons/kiv_abstract_button.h"
+#include "design/cards/kiv_card.h"
 
 class PanelLabel;
 

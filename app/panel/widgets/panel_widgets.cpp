@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "design/kiv_middle_elision.h"
-#include "design/kiv_symbol_view.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_wrapped_lines.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_middle_elision.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/look/kiv_palette.h"
+#include "design/layout/kiv_wrapped_lines.h"
+#include "design/look/kiv_type.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "design/kiv_button.h"
-#include "design/kiv_symbol_view.h"
+#include "design/buttons/kiv_button.h"
+#include "design/drawings/kiv_symbol_view.h"
 #include "panel/widgets/panel_tone.h"
 #include "panel/widgets/status_card_elements.h"
 

@@ -16,11 +16,11 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_place.h"
+#include "design/layout/kiv_place.h"
 #include "models/time/clock.h"
 #include "models/time/timer_source.h"
-#include "pet/views/session_pet_root_rules.h"
-#include "pet/views/session_pet_sprite.h"
+#include "pet/views/rules/session_pet_root_rules.h"
+#include "pet/views/sprite/session_pet_sprite.h"
 
 class HoverSensor;
 class SessionPetPresenter;

@@ -2,10 +2,10 @@
 #include "pet/panel/session_pet_root_slots.h"
 
 #include "pet/panel/session_pet_presenter.h"
-#include "pet/views/pet_finished_list.h"
-#include "pet/views/pet_ledger_slot.h"
-#include "pet/views/pet_message_card.h"
-#include "pet/views/pet_session_list.h"
+#include "pet/views/card/pet_message_card.h"
+#include "pet/views/rows/pet_finished_list.h"
+#include "pet/views/rows/pet_ledger_slot.h"
+#include "pet/views/rows/pet_session_list.h"
 
 PetRootSlots sessionPetRootSlots(ControllerModel& model, SessionPetPresenter& presenter,
                                  std::shared_ptr<PetRowHover> hover) {

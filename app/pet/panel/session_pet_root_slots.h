@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "pet/panel/session_pet_root.h"
-#include "pet/views/pet_row_hover.h"
+#include "pet/views/rows/pet_row_hover.h"
 
 // `hover` lives as long as the panel, so the row under the pointer keeps its buttons while the
 // presenter replaces one root with the next.

@@ -12,7 +12,7 @@
 #include "activity/activity_window.h"
 #include "activity/activity_window_presenter.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_motion.h"
+#include "design/look/kiv_motion.h"
 #include "support-app/event_loop.h"
 #include "support-app/focus_mark.h"
 #include "support-app/tab_walk.h"

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_reading_order.h"
-#include "design/kiv_sheet_layer.h"
+#include "design/access/kiv_reading_order.h"
+#include "design/access/kiv_sheet_layer.h"
+#include "design/cards/kiv_confirm.h"
 #include "every_section_window.h"
 #include "support-app/event_loop.h"
 #include "support-app/window_activation.h"

@@ -18,8 +18,8 @@
 #include "activity_recording.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_motion.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/look/kiv_motion.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window_state.h"
-#include "activity/messages/chat_find_bar.h"
-#include "activity/messages/message_block.h"
-#include "activity/messages/message_marks.h"
+#include "activity/messages/archive/chat_find_bar.h"
+#include "activity/messages/list/message_block.h"
+#include "activity/messages/list/message_marks.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/kiv_button.h"
-#include "design/kiv_palette.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_palette.h"
 #include "design/markdown_views/kiv_markdown_text.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // bar's counter and wrapping steps.
 #include <gtest/gtest.h>
 
-#include "activity/messages/archive_day_rules.h"
-#include "activity/messages/archive_meaning_rules.h"
-#include "activity/messages/archive_pane_rules.h"
-#include "activity/messages/chat_find_rules.h"
+#include "activity/messages/archive/archive_day_rules.h"
+#include "activity/messages/archive/archive_meaning_rules.h"
+#include "activity/messages/archive/archive_pane_rules.h"
+#include "activity/messages/archive/chat_find_rules.h"
 
 namespace {
 

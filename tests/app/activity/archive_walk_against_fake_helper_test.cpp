@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window.h"
-#include "activity/messages/archive_chat_view.h"
+#include "activity/messages/archive/archive_chat_view.h"
+#include "activity/messages/list/messages_list_view.h"
 #include "activity/messages/messages_feature.h"
-#include "activity/messages/messages_list_view.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
-#include "design/kiv_row_card.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_row_card.h"
 #include "helper_client/helper_client.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_helper.h"

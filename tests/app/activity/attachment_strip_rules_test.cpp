@@ -2,7 +2,7 @@
 // detail's size line, and the split of a turn's attachments by sender.
 #include <gtest/gtest.h>
 
-#include "activity/messages/attachment_strip_rules.h"
+#include "activity/messages/list/attachment_strip_rules.h"
 
 namespace {
 

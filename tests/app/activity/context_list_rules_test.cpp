@@ -2,7 +2,7 @@
 // the model's facts.
 #include <gtest/gtest.h>
 
-#include "activity/memories/context_list_rules.h"
+#include "activity/memories/context/context_list_rules.h"
 #include "controller/memories/context_records_state.h"
 #include "support-app/printers.h"
 

@@ -9,15 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window.h"
-#include "activity/memories/context_detail_pane.h"
-#include "activity/memories/context_list_view.h"
-#include "activity/memories/knowledge_pane_view.h"
-#include "activity/memories/learning_list_view.h"
+#include "activity/memories/context/context_detail_pane.h"
+#include "activity/memories/context/context_list_view.h"
+#include "activity/memories/learning/knowledge_pane_view.h"
+#include "activity/memories/learning/learning_list_view.h"
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
-#include "design/kiv_row_card.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_row_card.h"
 #include "support-app/event_loop.h"
 
 namespace {

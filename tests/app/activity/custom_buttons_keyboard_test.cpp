@@ -9,20 +9,20 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_month_calendar.h"
-#include "activity/meetings/merged_record_card.h"
-#include "activity/memories/flow_chips.h"
-#include "activity/memories/learning_widgets.h"
-#include "activity/messages/attachment_strip.h"
-#include "activity/messages/messages_crossing_strip.h"
+#include "activity/meetings/library/meeting_month_calendar.h"
+#include "activity/meetings/merge/merged_record_card.h"
+#include "activity/memories/learning/flow_chips.h"
+#include "activity/memories/learning/learning_widgets.h"
+#include "activity/messages/list/attachment_strip.h"
+#include "activity/messages/list/messages_crossing_strip.h"
 #include "activity/speakers/speaker_review_voice_row.h"
 #include "activity/speakers/speakers_plain_row.h"
 #include "activity/speakers/voice_directory_list.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "design/markdown_views/kiv_markdown_details.h"
 #include "panel/pet/pet_card_parts.h"
-#include "pet/views/pet_close_all_button.h"
+#include "pet/views/rows/pet_close_all_button.h"
 #include "support-app/focus_mark.h"
 #include "support-app/window_activation.h"
 

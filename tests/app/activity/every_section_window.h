@@ -14,7 +14,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/speakers/speakers_feature.h"
 #include "activity/tasks/tasks_feature.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 
 inline std::unique_ptr<ActivityWindow> everySectionWindow(ControllerModel& model) {
     ActivityFeatures features;

@@ -13,7 +13,7 @@
 #include "activity/speakers/held/held_review_sheet.h"
 #include "app/controller/controller_fixture.h"
 #include "controller/voices/held_voice_state.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 #include "support-app/event_loop.h"
 
 namespace {

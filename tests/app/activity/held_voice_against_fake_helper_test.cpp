@@ -17,7 +17,7 @@
 #include "activity/speakers/speakers_section_body.h"
 #include "app/controller/controller_fixture.h"
 #include "controller/voices/held_voice_state.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 #include "helper_client/helper_client.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_helper.h"

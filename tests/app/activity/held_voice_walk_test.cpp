@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window.h"
-#include "activity/meetings/meeting_library_rows.h"
+#include "activity/meetings/library/meeting_library_rows.h"
 #include "activity/speakers/held/held_listen_strip.h"
 #include "activity/speakers/held/held_result_sheet.h"
 #include "activity/speakers/held/held_review_sheet.h"
@@ -19,7 +19,7 @@
 #include "activity/speakers/speakers_section_body.h"
 #include "app/controller/controller_fixture.h"
 #include "controller/voices/held_voice_state.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 #include "support-app/event_loop.h"
 
 namespace {

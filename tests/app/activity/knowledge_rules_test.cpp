@@ -1,9 +1,9 @@
 // The knowledge pane's headline and results, the entity pane's texts and the chip rows.
 #include <gtest/gtest.h>
 
-#include "activity/memories/flow_chips.h"
-#include "activity/memories/graph_entity_rules.h"
-#include "activity/memories/knowledge_pane_rules.h"
+#include "activity/memories/learning/flow_chips.h"
+#include "activity/memories/learning/graph_entity_rules.h"
+#include "activity/memories/learning/knowledge_pane_rules.h"
 
 TEST(KnowledgePaneRules, HeadlineFollowsTheQueryThenTheStatus) {
     GraphStatus status;

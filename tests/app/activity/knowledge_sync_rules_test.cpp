@@ -1,7 +1,7 @@
 // The Sync card's lines and how it shows a build.
 #include <gtest/gtest.h>
 
-#include "activity/memories/knowledge_sync_rules.h"
+#include "activity/memories/learning/knowledge_sync_rules.h"
 
 TEST(KnowledgeSyncRules, OldestPendingAgeInWholeDays) {
     GraphStatus status;

@@ -5,14 +5,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "activity/memories/flow_chips.h"
-#include "activity/memories/graph_entity_pane.h"
-#include "activity/memories/knowledge_learning_calls.h"
-#include "activity/memories/knowledge_pane_view.h"
-#include "activity/memories/knowledge_sync_card.h"
+#include "activity/memories/learning/flow_chips.h"
+#include "activity/memories/learning/graph_entity_pane.h"
+#include "activity/memories/learning/knowledge_learning_calls.h"
+#include "activity/memories/learning/knowledge_pane_view.h"
+#include "activity/memories/learning/knowledge_sync_card.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "activity_test_host.h"
 #include "support-app/event_loop.h"
 

@@ -1,8 +1,8 @@
 // The learning detail's sections, their wording and the term "Explore in graph" hands on.
 #include <gtest/gtest.h>
 
-#include "activity/memories/learning_detail_pane.h"
-#include "activity/memories/learning_detail_rules.h"
+#include "activity/memories/learning/learning_detail_pane.h"
+#include "activity/memories/learning/learning_detail_rules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The learning lists' header, body, banner and "Load more", and the coverage line.
 #include <gtest/gtest.h>
 
-#include "activity/memories/learning_list_rules.h"
+#include "activity/memories/learning/learning_list_rules.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "activity/memories/learning_detail_pane.h"
-#include "activity/memories/learning_list_view.h"
+#include "activity/memories/learning/learning_detail_pane.h"
+#include "activity/memories/learning/learning_list_view.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_icon_registry.h"
 #include "activity_test_host.h"
 #include "support-app/event_loop.h"
 

@@ -2,7 +2,7 @@
 // day's look and click.
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_calendar_rules.h"
+#include "activity/meetings/library/meeting_calendar_rules.h"
 #include "support-app/printers.h"
 
 namespace {

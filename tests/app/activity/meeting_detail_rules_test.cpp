@@ -2,7 +2,7 @@
 // blocks or the document, and the action bar's states.
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_detail_rules.h"
+#include "activity/meetings/library/meeting_detail_rules.h"
 #include "support-app/printers.h"
 
 namespace {

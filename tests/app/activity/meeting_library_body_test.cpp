@@ -9,16 +9,16 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_capture_banner.h"
-#include "activity/meetings/meeting_detail_pane.h"
-#include "activity/meetings/meeting_library_body.h"
-#include "activity/meetings/meeting_library_rows.h"
-#include "activity/meetings/meeting_library_toolbar.h"
+#include "activity/meetings/library/meeting_capture_banner.h"
+#include "activity/meetings/library/meeting_detail_pane.h"
+#include "activity/meetings/library/meeting_library_body.h"
+#include "activity/meetings/library/meeting_library_rows.h"
+#include "activity/meetings/library/meeting_library_toolbar.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_row_card.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/cards/kiv_row_card.h"
 #include "models/time/meeting_month.h"
 #include "support-app/event_loop.h"
 

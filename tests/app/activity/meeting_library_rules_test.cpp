@@ -3,7 +3,7 @@
 // banner's buttons and the header's detail line and stats, in en_US and de_DE with the month in UTC.
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_library_rules.h"
+#include "activity/meetings/library/meeting_library_rules.h"
 #include "support-app/printers.h"
 
 namespace {

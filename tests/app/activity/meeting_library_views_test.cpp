@@ -5,12 +5,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_detail_pane.h"
-#include "activity/meetings/meeting_month_calendar.h"
-#include "activity/meetings/meeting_status_pills.h"
+#include "activity/meetings/library/meeting_detail_pane.h"
+#include "activity/meetings/library/meeting_month_calendar.h"
+#include "activity/meetings/library/meeting_status_pills.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 #include "support-app/window_activation.h"

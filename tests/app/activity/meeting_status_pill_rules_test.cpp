@@ -1,7 +1,7 @@
 // The texts and colours of a meeting's status pills, from the two values the speaker review gives.
 #include <gtest/gtest.h>
 
-#include "activity/meetings/meeting_status_pill_rules.h"
+#include "activity/meetings/library/meeting_status_pill_rules.h"
 #include "support-app/printers.h"
 
 namespace {

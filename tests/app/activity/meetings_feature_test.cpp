@@ -8,10 +8,10 @@
 
 #include "activity/activity_section_list.h"
 #include "activity/activity_window.h"
-#include "activity/meetings/meeting_library_body.h"
+#include "activity/meetings/library/meeting_library_body.h"
 #include "activity/meetings/meetings_feature.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_row_card.h"
+#include "design/cards/kiv_row_card.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // merged record's headline and undo slot, and the suggestions pane's state, labels and headlines.
 #include <gtest/gtest.h>
 
-#include "activity/meetings/fireflies_key_rules.h"
-#include "activity/meetings/import_pane_rules.h"
-#include "activity/meetings/merge_engine_rules.h"
-#include "activity/meetings/merged_record_rules.h"
-#include "activity/meetings/suggestions_pane_rules.h"
+#include "activity/meetings/merge/fireflies_key_rules.h"
+#include "activity/meetings/merge/import_pane_rules.h"
+#include "activity/meetings/merge/merge_engine_rules.h"
+#include "activity/meetings/merge/merged_record_rules.h"
+#include "activity/meetings/merge/suggestions_pane_rules.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "activity/messages/message_row_view.h"
+#include "activity/messages/list/message_row_view.h"
 #include "support-app/event_loop.h"
 
 namespace {

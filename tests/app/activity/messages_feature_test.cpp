@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window.h"
-#include "activity/messages/message_detail_pane.h"
-#include "activity/messages/message_row_view.h"
+#include "activity/messages/list/message_detail_pane.h"
+#include "activity/messages/list/message_row_view.h"
 #include "activity/messages/messages_feature.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"

@@ -3,7 +3,7 @@
 // and a pending keyword search starts, which content fills the list, and the live filter.
 #include <gtest/gtest.h>
 
-#include "activity/messages/messages_list_rules.h"
+#include "activity/messages/list/messages_list_rules.h"
 
 namespace {
 

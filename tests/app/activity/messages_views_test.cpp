@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "activity_test_host.h"
-#include "activity/messages/attachment_strip.h"
-#include "activity/messages/message_detail_pane.h"
-#include "activity/messages/message_row_view.h"
-#include "activity/messages/messages_crossing_strip.h"
-#include "activity/messages/messages_list_view.h"
+#include "activity/messages/list/attachment_strip.h"
+#include "activity/messages/list/message_detail_pane.h"
+#include "activity/messages/list/message_row_view.h"
+#include "activity/messages/list/messages_crossing_strip.h"
+#include "activity/messages/list/messages_list_view.h"
 #include "app/controller/controller_fixture.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <memory>
 
 #include "activity/activity_window_state.h"
-#include "activity/meetings/meeting_library_body.h"
-#include "activity/meetings/meeting_library_parts.h"
-#include "activity/meetings/meeting_library_toolbar.h"
-#include "activity/messages/chat_find_bar.h"
-#include "activity/messages/messages_list_view.h"
+#include "activity/meetings/library/meeting_library_body.h"
+#include "activity/meetings/library/meeting_library_parts.h"
+#include "activity/meetings/library/meeting_library_toolbar.h"
+#include "activity/messages/archive/chat_find_bar.h"
+#include "activity/messages/list/messages_list_view.h"
 #include "activity/sessions/sessions_search_bar.h"
 #include "activity_test_host.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 
 namespace {

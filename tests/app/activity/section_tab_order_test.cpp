@@ -9,7 +9,7 @@
 #include "activity/activity_rail.h"
 #include "controller/controller_model.h"
 #include "app/activity/section_loads.h"
-#include "design/kiv_motion.h"
+#include "design/look/kiv_motion.h"
 #include "support-app/tab_walk.h"
 
 namespace {

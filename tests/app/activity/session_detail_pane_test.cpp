@@ -8,8 +8,8 @@
 #include "activity/sessions/session_chat_composer.h"
 #include "activity/sessions/session_detail_pane.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
-#include "design/kiv_confirm.h"
+#include "design/buttons/kiv_button.h"
+#include "design/cards/kiv_confirm.h"
 #include "sessions_session_support.h"
 #include "support-app/event_loop.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/sessions/session_row_rules.h"
-#include "design/kiv_brand.h"
+#include "design/drawings/kiv_brand.h"
 #include "sessions_session_support.h"
 #include "support-app/locale_clock_text.h"
 

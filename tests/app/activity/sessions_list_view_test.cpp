@@ -17,7 +17,7 @@
 #include "activity/sessions/sessions_search_bar.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_row_card.h"
+#include "design/cards/kiv_row_card.h"
 #include "sessions_session_support.h"
 #include "support-app/event_loop.h"
 

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "activity/memories/learning_widgets.h"
+#include "activity/memories/learning/learning_widgets.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/kiv_palette.h"
+#include "design/look/kiv_palette.h"
 
 namespace {
 

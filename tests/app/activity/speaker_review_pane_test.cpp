@@ -14,7 +14,7 @@
 #include "activity/speakers/speaker_review_pane.h"
 #include "activity/speakers/turn_ribbon.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 #include "support-app/window_activation.h"

@@ -21,7 +21,7 @@
 #include "activity/speakers/voice_detail_pane.h"
 #include "activity/speakers/voice_directory_list.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "activity/meetings/meeting_library_body.h"
-#include "activity/meetings/meeting_library_parts.h"
-#include "activity/meetings/meeting_library_toolbar.h"
-#include "activity/memories/context_list_view.h"
-#include "activity/memories/knowledge_pane_view.h"
-#include "activity/memories/learning_list_view.h"
-#include "activity/messages/messages_list_view.h"
+#include "activity/meetings/library/meeting_library_body.h"
+#include "activity/meetings/library/meeting_library_parts.h"
+#include "activity/meetings/library/meeting_library_toolbar.h"
+#include "activity/memories/context/context_list_view.h"
+#include "activity/memories/learning/knowledge_pane_view.h"
+#include "activity/memories/learning/learning_list_view.h"
+#include "activity/messages/list/messages_list_view.h"
 #include "activity/sessions/session_chat_composer.h"
 #include "activity/sessions/session_detail_pane.h"
 #include "activity/speakers/meetings_to_review_list.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "design/kiv_block_swap.h"
+#include "design/layout/kiv_block_swap.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Brand artwork as template images, the lockup's proportions and the maker's caption.
-#include "design/kiv_brand.h"
-#include "design/kiv_palette.h"
+#include "design/drawings/kiv_brand.h"
+#include "design/look/kiv_palette.h"
 
 #include <QFontInfo>
 #include <QImage>

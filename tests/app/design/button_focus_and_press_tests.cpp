@@ -1,6 +1,6 @@
 // The design's push buttons from the keyboard: each style shows a focus mark round the button at
 // every scale, and Space, Return and Enter press a focused button.
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 
 #include <QHBoxLayout>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The four button looks: label, fill, border and opacity for each tone and state.
-#include "design/kiv_button.h"
-#include "design/kiv_button_styles.h"
+#include "design/buttons/kiv_button.h"
+#include "design/buttons/kiv_button_styles.h"
 
 #include <QEnterEvent>
 #include <QTest>

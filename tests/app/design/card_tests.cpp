@@ -1,9 +1,9 @@
 // Row cards, fields, stats and the "NEW" pill: looks, hover, clicks and fonts.
-#include "design/kiv_field.h"
-#include "design/kiv_motion.h"
-#include "design/kiv_new_pill.h"
-#include "design/kiv_row_card.h"
-#include "design/kiv_stat.h"
+#include "design/buttons/kiv_new_pill.h"
+#include "design/cards/kiv_row_card.h"
+#include "design/cards/kiv_stat.h"
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_motion.h"
 
 #include <QEnterEvent>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 // Chip flow geometry: where lines break, how big the container wants to be, and the Qt layout
 // that places real widgets by it.
-#include "design/kiv_chip_flow_layout.h"
+#include "design/layout/kiv_chip_flow_layout.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 // The in-window confirmation: its card geometry, which action each way of closing runs, and the
 // order of closing and running.
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The section glyphs and attachment marks: their exact points in grid units, the grid's scale
 // and placement, and the directions that make holes under the non-zero fill.
-#include "design/kiv_glyphs.h"
-#include "design/kiv_shapes.h"
+#include "design/drawings/kiv_glyphs.h"
+#include "design/look/kiv_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The symbol registry: every listed name has its artwork among the resources and every artwork
 // is listed; icons draw in the tint they are given.
-#include "design/kiv_design_resources.h"
-#include "design/kiv_icon_registry.h"
+#include "design/look/kiv_design_resources.h"
+#include "design/look/kiv_icon_registry.h"
 
 #include <QDir>
 #include <QImage>

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "design/kiv_accessible_rows.h"
-#include "design/kiv_row_card.h"
+#include "design/access/kiv_accessible_rows.h"
+#include "design/cards/kiv_row_card.h"
 #include "support-app/event_loop.h"
 
 namespace {

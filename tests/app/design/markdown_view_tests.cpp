@@ -1,8 +1,8 @@
 // The markdown renderer's views, offscreen: which view each block gets, spacing and sizes, text
 // that stays text, links, selection, tables, lists, details cards and in-place updates.
-#include "design/kiv_motion.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_motion.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_block_parts.h"
 #include "design/markdown_views/kiv_markdown_block_view.h"
 #include "design/markdown_views/kiv_markdown_blocks.h"

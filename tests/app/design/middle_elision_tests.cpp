@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
-#include "design/kiv_middle_elision.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_middle_elision.h"
+#include "design/look/kiv_type.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Motion: the wipe's timeline and mask, the curves' shapes, the reduce-motion setting and the
 // wipe effect on a real widget.
-#include "design/kiv_motion.h"
-#include "design/kiv_wipe.h"
+#include "design/drawings/kiv_wipe.h"
+#include "design/look/kiv_motion.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

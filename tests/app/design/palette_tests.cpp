@@ -1,7 +1,7 @@
 // The named colours in both appearances, the appearance read from Qt palettes, and the opaque
 // panel window.
-#include "design/kiv_palette.h"
-#include "design/kiv_window_opaquer.h"
+#include "design/drawings/kiv_window_opaquer.h"
+#include "design/look/kiv_palette.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "design/kiv_combo_box.h"
+#include "design/fields/kiv_combo_box.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "design/kiv_reading_order.h"
+#include "design/access/kiv_reading_order.h"
 #include "support-app/event_loop.h"
 
 namespace {

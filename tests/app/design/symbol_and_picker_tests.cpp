@@ -2,10 +2,10 @@
 // light window and moved into a dark one is drawn in the dark secondary colour, the picker draws
 // the field's card colour and the window's text colour in either appearance, and the menu its
 // card, its wash under the pointed item and the checkmark of the chosen one.
-#include "design/kiv_combo_box.h"
-#include "design/kiv_menu.h"
-#include "design/kiv_palette.h"
-#include "design/kiv_symbol_view.h"
+#include "design/buttons/kiv_menu.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/fields/kiv_combo_box.h"
+#include "design/look/kiv_palette.h"
 
 #include <QFontMetricsF>
 #include <QAction>

@@ -1,5 +1,5 @@
 // The three font roles and the one-time registration of the carried font files.
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/widgets/busy_spinner.h"
 #include "panel/control_panel_footer.h"
 #include "panel/control_panel_header.h"

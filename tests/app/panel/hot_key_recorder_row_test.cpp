@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/settings/hot_key_recorder_row.h"
 #include "panel/settings/hot_key_recorder_row_content.h"
 #include "support-app/event_loop.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
 #include "panel/control_panel.h"
 #include "panel/dialogs/panel_dialog_presenter.h"
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "design/kiv_sheet_layer.h"
+#include "design/access/kiv_sheet_layer.h"
 #include "panel/activity_launcher.h"
 #include "panel/updates/update_row_content.h"
 #include "panel_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "panel/control_panel_header.h"
 #include "panel_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "support-app/event_loop.h"
 #include "support-app/window_activation.h"
 

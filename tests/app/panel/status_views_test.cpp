@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/widgets/panel_widgets.h"
 #include "panel/server/server_controls_view.h"
 #include "panel/server/status_card_view.h"

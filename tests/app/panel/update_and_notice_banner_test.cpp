@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
+#include "design/buttons/kiv_button.h"
 #include "panel/updates/notice_banner.h"
 #include "panel/updates/notice_banner_content.h"
 #include "panel/updates/update_banner_content.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pet/views/pet_ticker.h"
+#include "pet/views/rows/pet_ticker.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
-#include "pet/views/pet_message_card.h"
+#include "pet/views/card/pet_message_card.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
 #include "support-app/window_activation.h"

@@ -31,7 +31,7 @@
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
-#include "pet/views/pet_ledger_slot.h"
+#include "pet/views/rows/pet_ledger_slot.h"
 #include "models/pet/pet_panel_placement.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"

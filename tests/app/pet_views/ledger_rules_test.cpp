@@ -4,7 +4,7 @@
 
 #include "app/pet/pet_model_support.h"
 #include "models/pet/pet_appearance.h"
-#include "pet/views/pet_ledger_rules.h"
+#include "pet/views/rules/pet_ledger_rules.h"
 
 namespace {
 

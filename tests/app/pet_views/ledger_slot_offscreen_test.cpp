@@ -6,11 +6,11 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
-#include "pet/views/ledger_breathing.h"
-#include "pet/views/pet_ledger_slot.h"
-#include "pet/views/pet_shaped_edges.h"
-#include "pet/views/pet_view_parts.h"
-#include "pet/views/pet_window_outline.h"
+#include "pet/views/parts/ledger_breathing.h"
+#include "pet/views/parts/pet_shaped_edges.h"
+#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/parts/pet_window_outline.h"
+#include "pet/views/rows/pet_ledger_slot.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
-#include "design/kiv_menu.h"
-#include "design/kiv_type.h"
-#include "pet/views/pet_finished_list.h"
-#include "pet/views/pet_session_list.h"
-#include "pet/views/pet_ticker_line.h"
-#include "pet/views/pet_view_parts.h"
+#include "design/buttons/kiv_menu.h"
+#include "design/look/kiv_type.h"
+#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/rows/pet_finished_list.h"
+#include "pet/views/rows/pet_session_list.h"
+#include "pet/views/rows/pet_ticker_line.h"
 #include "support-app/event_loop.h"
 
 namespace {

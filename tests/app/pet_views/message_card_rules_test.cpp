@@ -2,7 +2,7 @@
 // outline, the send button's face, and which queued rows the card lists.
 #include <gtest/gtest.h>
 
-#include "pet/views/pet_message_card_rules.h"
+#include "pet/views/rules/pet_message_card_rules.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/pet/pet_message_fixture.h"
-#include "pet/views/pet_message_card.h"
-#include "pet/views/pet_send_button.h"
-#include "pet/views/pet_text.h"
+#include "pet/views/card/pet_message_card.h"
+#include "pet/views/card/pet_send_button.h"
+#include "pet/views/parts/pet_text.h"
 #include "support-app/event_loop.h"
 #include "support-app/window_activation.h"
 

@@ -3,8 +3,8 @@
 
 #include <QFontMetricsF>
 
-#include "design/kiv_type.h"
-#include "pet/views/pet_floating_text.h"
+#include "design/look/kiv_type.h"
+#include "pet/views/parts/pet_floating_text.h"
 
 namespace {
 

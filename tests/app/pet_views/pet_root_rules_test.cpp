@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "models/pet/pet_panel_placement.h"
-#include "pet/views/session_pet_root_rules.h"
+#include "pet/views/rules/session_pet_root_rules.h"
 
 namespace {
 

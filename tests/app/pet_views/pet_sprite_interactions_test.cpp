@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "pet/views/pet_sprite_interactions.h"
+#include "pet/views/sprite/pet_sprite_interactions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTimeZone>
 #include <cmath>
 
-#include "pet/views/pet_sprite_rules.h"
+#include "pet/views/rules/pet_sprite_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // decision as its text, width and permission change.
 #include <gtest/gtest.h>
 
-#include "pet/views/pet_ticker_line.h"
+#include "pet/views/rows/pet_ticker_line.h"
 #include "support-app/manual_clock.h"
 
 namespace {

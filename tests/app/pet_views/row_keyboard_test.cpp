@@ -11,8 +11,8 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
-#include "pet/views/pet_finished_list.h"
-#include "pet/views/pet_view_parts.h"
+#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/rows/pet_finished_list.h"
 #include "support-app/accessible_controls.h"
 #include "support-app/event_loop.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/pet/pet_model_support.h"
-#include "design/kiv_palette.h"
-#include "pet/views/pet_row_rules.h"
+#include "design/look/kiv_palette.h"
+#include "pet/views/rules/pet_row_rules.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "app/pet/pet_model_support.h"
 #include "models/pet/pet_appearance.h"
-#include "pet/views/pet_finished_list_rules.h"
-#include "pet/views/pet_session_list_rules.h"
+#include "pet/views/rules/pet_finished_list_rules.h"
+#include "pet/views/rules/pet_session_list_rules.h"
 
 namespace {
 

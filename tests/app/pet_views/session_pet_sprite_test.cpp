@@ -1,7 +1,7 @@
 // The sprite widget: its box, and redraws only as often as its timeline asks.
 #include <gtest/gtest.h>
 
-#include "pet/views/session_pet_sprite.h"
+#include "pet/views/sprite/session_pet_sprite.h"
 #include "support-app/manual_clock.h"
 
 namespace {

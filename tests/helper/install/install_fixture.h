@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "process_identity.h"
+#include "frame/process_identity.h"
 #include "support/fake_registry.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "autostart_entry.h"
+#include "store/autostart_entry.h"
 #include "files/full_disk.h"
 #include "generation_fixture.h"
 #include "generations/generation_verification.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "meetings/archive_matching.h"
-#include "meetings/archive_text.h"
-#include "meetings/archive_topic.h"
+#include "meetings/archive/archive_matching.h"
+#include "meetings/archive/archive_text.h"
+#include "meetings/archive/archive_topic.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "meeting_server_fixture.h"
 #include "json/reply_members.h"
-#include "meetings/capture_list.h"
+#include "meetings/capture/capture_list.h"
 
 namespace {
 

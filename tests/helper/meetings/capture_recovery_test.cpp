@@ -4,8 +4,8 @@
 
 #include "meeting_server_fixture.h"
 #include "frame/helper_error.h"
-#include "meetings/capture_calls.h"
-#include "meetings/capture_recovery_commands.h"
+#include "meetings/capture/capture_calls.h"
+#include "meetings/capture/capture_recovery_commands.h"
 #include "support/helper_error_text.h"
 #include "support/manual_helper_clock.h"
 

@@ -7,7 +7,7 @@
 #include "support/helper_error_text.h"
 
 #include "meeting_server_fixture.h"
-#include "meetings/fireflies_key_commands.h"
+#include "meetings/sync/fireflies_key_commands.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "meeting_server_fixture.h"
 #include "frame/helper_error.h"
-#include "meetings/held_voice_groups.h"
+#include "meetings/audio/held_voice_groups.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "frame/helper_error.h"
-#include "meetings/media_fetch_command.h"
+#include "meetings/audio/media_fetch_command.h"
 #include "context/media_id.h"
-#include "meetings/media_transfers.h"
-#include "meetings/review_audio_commands.h"
+#include "meetings/audio/media_transfers.h"
+#include "meetings/audio/review_audio_commands.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "meeting_server_fixture.h"
-#include "meetings/media_transfers.h"
+#include "meetings/audio/media_transfers.h"
 
 namespace {
 

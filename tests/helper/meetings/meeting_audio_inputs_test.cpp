@@ -2,7 +2,7 @@
 // the diagnostics log and its rotated predecessor, and the newest heartbeat of each capture with the
 // queue baseline at its last chunk. Whatever cannot be read counts as absent.
 
-#include "meetings/meeting_audio_inputs.h"
+#include "meetings/audio/meeting_audio_inputs.h"
 
 #include <gtest/gtest.h>
 

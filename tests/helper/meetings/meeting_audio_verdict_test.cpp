@@ -2,7 +2,7 @@
 // the last chunk must prove the phone is up and capturing before "stopped" or "paused" is said.
 // Then the watch over a worked data folder, and the command's reply over the test home's folder.
 
-#include "meetings/meeting_audio_watch.h"
+#include "meetings/audio/meeting_audio_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "meeting_server_fixture.h"
-#include "meetings/meeting_suggestions.h"
+#include "meetings/sync/meeting_suggestions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "meeting_server_fixture.h"
 #include "frame/helper_error.h"
 #include "settings/meeting_sync_environment.h"
-#include "meetings/meeting_sync_now.h"
+#include "meetings/sync/meeting_sync_now.h"
 #include "frame/property_list.h"
 #include "support/helper_error_text.h"
 #include "support/stand_ins.h"

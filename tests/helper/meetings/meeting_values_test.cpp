@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "context/context_search_hit.h"
-#include "meetings/meeting_library_commands.h"
-#include "meetings/meeting_rows.h"
+#include "meetings/library/meeting_library_commands.h"
+#include "meetings/library/meeting_rows.h"
 #include "json/meeting_score.h"
-#include "meetings/meeting_session_id.h"
+#include "meetings/library/meeting_session_id.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "meeting_server_fixture.h"
 #include "frame/helper_error.h"
-#include "meetings/merge_actions.h"
+#include "meetings/sync/merge_actions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // HTTP answer but 401 and 403 is an `ok` true reply.
 
 #include "meeting_server_fixture.h"
-#include "meetings/merge_route.h"
+#include "meetings/sync/merge_route.h"
 
 namespace {
 

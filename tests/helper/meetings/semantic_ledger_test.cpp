@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
-#include "meetings/semantic_search_ledger.h"
+#include "meetings/archive/semantic_search_ledger.h"
 #include "support/helper_error_text.h"
 #include "support/manual_helper_clock.h"
 #include "support/temp_home.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "meetings/semantic_prompt.h"
-#include "meetings/semantic_topics.h"
+#include "meetings/archive/semantic_prompt.h"
+#include "meetings/archive/semantic_topics.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "meeting_server_fixture.h"
-#include "meetings/semantic_prompt.h"
+#include "meetings/archive/semantic_prompt.h"
 #include "process/tool_lookup.h"
 #include "support/helper_reply.h"
 #include "support/stand_ins.h"

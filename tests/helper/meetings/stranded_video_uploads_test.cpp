@@ -2,7 +2,7 @@
 // lies, and the clean-up against the fake server: through its clear route, or, on a server without
 // one, through the registry on disk with one cancellation call per stranded upload.
 
-#include "meetings/stranded_video_uploads.h"
+#include "meetings/capture/stranded_video_uploads.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

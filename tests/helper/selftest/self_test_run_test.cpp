@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "frame/kiv_control_helper.h"
-#include "selftest/self_test_run.h"
+#include "selftest/run/self_test_run.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 

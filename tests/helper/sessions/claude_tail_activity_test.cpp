@@ -8,7 +8,7 @@
 
 #include "claude_transcript_records.h"
 #include "session_fixtures.h"
-#include "sessions/commands/claude_tail_activity.h"
+#include "sessions/commands/live/claude_tail_activity.h"
 #include "support/temp_home.h"
 
 namespace {

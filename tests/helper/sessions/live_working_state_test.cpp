@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixtures.h"
-#include "sessions/commands/live_working_state.h"
+#include "sessions/commands/live/live_working_state.h"
 
 namespace {
 

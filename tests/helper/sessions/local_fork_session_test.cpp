@@ -8,8 +8,8 @@
 
 #include "claude_transcript_records.h"
 #include "session_fixtures.h"
-#include "sessions/commands/local_fork_session.h"
-#include "sessions/commands/session_chat_identifiers.h"
+#include "sessions/commands/chat/local_fork_session.h"
+#include "sessions/commands/chat/session_chat_identifiers.h"
 #include "support/temp_home.h"
 
 namespace {

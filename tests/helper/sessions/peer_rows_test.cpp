@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sessions/commands/peer_rows.h"
+#include "sessions/commands/live/peer_rows.h"
 #include "sessions/rows/row_labels.h"
 #include "sessions/rows/dropped_counts.h"
 #include "sessions/rows/session_ids.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixtures.h"
-#include "sessions/commands/pet_live_rows.h"
+#include "sessions/commands/live/pet_live_rows.h"
 
 namespace {
 

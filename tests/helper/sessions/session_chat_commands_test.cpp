@@ -8,7 +8,7 @@
 #include "claude_transcript_records.h"
 #include "frame/kiv_control_helper.h"
 #include "session_fixtures.h"
-#include "sessions/commands/session_chat_identifiers.h"
+#include "sessions/commands/chat/session_chat_identifiers.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sessions/commands/session_chat_identifiers.h"
-#include "sessions/commands/session_chat_prompt.h"
-#include "sessions/commands/session_chat_send_command.h"
+#include "sessions/commands/chat/session_chat_identifiers.h"
+#include "sessions/commands/chat/session_chat_prompt.h"
+#include "sessions/commands/chat/session_chat_send_command.h"
 #include "support/helper_error_text.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "sessions/commands/session_chat_attach_commands.h"
-#include "sessions/commands/session_chat_fork_command.h"
-#include "sessions/commands/session_chat_queue_command.h"
-#include "sessions/commands/session_chat_queued_commands.h"
-#include "sessions/commands/session_chat_send_command.h"
-#include "sessions/commands/session_chat_turn_commands.h"
+#include "sessions/commands/chat/session_chat_attach_commands.h"
+#include "sessions/commands/chat/session_chat_fork_command.h"
+#include "sessions/commands/chat/session_chat_queue_command.h"
+#include "sessions/commands/chat/session_chat_queued_commands.h"
+#include "sessions/commands/chat/session_chat_send_command.h"
+#include "sessions/commands/chat/session_chat_turn_commands.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "sessions/commands/session_chat_rules.h"
+#include "sessions/commands/chat/session_chat_rules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "claude_transcript_records.h"
 #include "session_fixtures.h"
-#include "sessions/commands/session_detail_command.h"
+#include "sessions/commands/list/session_detail_command.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/transcript_lines.h"
 #include "support/helper_error_text.h"

@@ -4,7 +4,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "session_fixtures.h"
-#include "sessions/commands/local_session_search.h"
+#include "sessions/commands/list/local_session_search.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/session_index.h"

@@ -5,7 +5,7 @@
 
 #include "http/query_escape.h"
 #include "json/meeting_score.h"
-#include "sessions/commands/session_keyword_scoring.h"
+#include "sessions/commands/list/session_keyword_scoring.h"
 
 namespace {
 

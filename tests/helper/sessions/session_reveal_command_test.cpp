@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixtures.h"
-#include "sessions/commands/session_reveal_command.h"
+#include "sessions/commands/list/session_reveal_command.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 

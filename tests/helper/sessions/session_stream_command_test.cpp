@@ -9,7 +9,7 @@
 #include "encoding/base64.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "sessions/commands/session_stream_command.h"
+#include "sessions/commands/stream/session_stream_command.h"
 #include "support/fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"

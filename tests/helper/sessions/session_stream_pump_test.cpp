@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sessions/commands/session_stream_pump.h"
+#include "sessions/commands/stream/session_stream_pump.h"
 #include "support/manual_helper_clock.h"
 
 namespace {

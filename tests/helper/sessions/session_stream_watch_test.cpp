@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "sessions/commands/session_stream_watch.h"
+#include "sessions/commands/stream/session_stream_watch.h"
 #include "support/manual_helper_clock.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sessions/commands/sse_frame_parser.h"
+#include "sessions/commands/stream/sse_frame_parser.h"
 
 namespace {
 

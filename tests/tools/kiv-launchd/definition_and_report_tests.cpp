@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "job_property_list.h"
-#include "job_report.h"
+#include "store/job_property_list.h"
+#include "store/job_report.h"
 #include "kiv_common/property_list_bounds.h"
 #include "support/binary_property_list.h"
 #include "launchd_fixture.h"

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "frame/process_identity.h"
 #include "launchd_fixture.h"
-#include "process_identity.h"
 
 namespace {
 

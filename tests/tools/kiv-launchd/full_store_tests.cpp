@@ -14,8 +14,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "frame/process_identity.h"
 #include "launchd_fixture.h"
-#include "process_identity.h"
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;

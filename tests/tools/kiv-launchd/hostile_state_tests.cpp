@@ -17,11 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "job_store.h"
+#include "store/job_store.h"
 #include "launchd_fixture.h"
 #include "kiv_common/property_list_bounds.h"
 #include "kiv_launchd_in_process.h"
-#include "process_identity.h"
+#include "frame/process_identity.h"
 #include "support/binary_property_list.h"
 #include "support/build_tree.h"
 

@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>  // environ, which the C library declares there for C++ (_GNU_SOURCE)
 
-#include "process_identity.h"
+#include "frame/process_identity.h"
 #include "support/build_tree.h"
 
 namespace {

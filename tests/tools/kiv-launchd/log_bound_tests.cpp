@@ -19,9 +19,9 @@
 #include <unistd.h>
 
 #include "kiv_common/bounded_log.h"
-#include "job_logs.h"
+#include "logs/job_logs.h"
 #include "launchd_fixture.h"
-#include "log_relay.h"
+#include "logs/log_relay.h"
 #include "support/bounded_log_cases.h"
 #include "support/flock_stand_in.h"
 

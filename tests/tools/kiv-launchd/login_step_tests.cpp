@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "autostart_entry.h"
 #include "helper/updates/synced_files.h"
 #include "launchd_fixture.h"
+#include "store/autostart_entry.h"
 #include "support/binary_property_list.h"
 
 using ::testing::HasSubstr;

@@ -12,7 +12,7 @@
 #include "kiv_common/bounded_input.h"
 #include "launchd_fixture.h"
 #include "support/build_tree.h"
-#include "verbs.h"
+#include "verbs/verbs.h"
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;

@@ -8,9 +8,9 @@
 #include "activity/speakers/held/held_voice_rules.h"
 #include "controller/voices/held_voice_state.h"
 #include "controller/voices/voice_state.h"
-#include "design/kiv_chip_flow_layout.h"
-#include "design/kiv_field.h"
-#include "design/kiv_type.h"
+#include "design/fields/kiv_field.h"
+#include "design/layout/kiv_chip_flow_layout.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_voice;
 

@@ -4,14 +4,14 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_window_host.h"
-#include "activity/meetings/meeting_library_rows.h"
+#include "activity/meetings/library/meeting_library_rows.h"
 #include "activity/speakers/held/held_action_row.h"
 #include "activity/speakers/held/held_listen_strip.h"
 #include "activity/speakers/held/held_voice_rules.h"
 #include "controller/voices/held_voice_state.h"
 #include "controller/voices/voice_state.h"
-#include "design/kiv_place.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_place.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_voice;
 

@@ -3,14 +3,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "activity/meetings/meeting_library_rows.h"
+#include "activity/meetings/library/meeting_library_rows.h"
 #include "activity/speakers/held/held_meeting_detail.h"
 #include "activity/speakers/held/held_naming_sheet_rules.h"
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_confirm.h"
-#include "design/kiv_type.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_naming;
 

@@ -6,7 +6,7 @@
 #include "activity/speakers/held/held_voice_rules.h"
 #include "controller/voices/held_voice_state.h"
 #include "controller/voices/voice_state.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 HeldListenStrip::HeldListenStrip(bool playing, qint64 position, qint64 total, std::function<void()> play,
                                  std::function<void()> previous, std::function<void()> next, QWidget* parent)

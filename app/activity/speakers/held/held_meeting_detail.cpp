@@ -8,7 +8,7 @@
 #include "controller/voices/held_voice_state.h"
 #include "controller/core/model_follower.h"
 #include "controller/voices/voice_state.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_naming;
 

@@ -5,7 +5,7 @@
 #include "activity/activity_window_host.h"
 #include "activity/speakers/held/held_voice_rules.h"
 #include "controller/voices/held_voice_state.h"
-#include "design/kiv_type.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_voice;
 

@@ -11,9 +11,9 @@
 #include "controller/voices/held_voice_state.h"
 #include "controller/core/model_follower.h"
 #include "controller/voices/voice_state.h"
-#include "design/kiv_field.h"
-#include "design/kiv_sheet_layer.h"
-#include "design/kiv_type.h"
+#include "design/fields/kiv_field.h"
+#include "design/access/kiv_sheet_layer.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_naming;
 

@@ -16,9 +16,9 @@
 #include "controller/controller_model.h"
 #include "controller/voices/held_voice_state.h"
 #include "controller/core/model_follower.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_symbol_view.h"
-#include "design/kiv_type.h"
+#include "design/layout/kiv_block_swap.h"
+#include "design/drawings/kiv_symbol_view.h"
+#include "design/look/kiv_type.h"
 
 using namespace held_voice;
 

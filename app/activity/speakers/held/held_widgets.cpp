@@ -10,8 +10,8 @@
 #include "activity/activity_window_host.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
-#include "design/kiv_block_swap.h"
-#include "design/kiv_confirm.h"
+#include "design/cards/kiv_confirm.h"
+#include "design/layout/kiv_block_swap.h"
 
 ControllerModel& HeldViewContext::model() const { return host.windowModel(); }
 HeldVoiceState& HeldViewContext::held() const { return host.windowModel().heldVoices(); }

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "activity/sessions/sessions_widgets.h"
-#include "design/kiv_button.h"
-#include "design/kiv_palette.h"
+#include "design/buttons/kiv_button.h"
+#include "design/look/kiv_palette.h"
 
 class QVBoxLayout;
 

@@ -1,0 +1,168 @@
+// The accessible interfaces of marked lists and rows, and the factory that gives them.
+#include "design/access/kiv_accessible_rows.h"
+
+#include <algorithm>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMetaObject>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char roleProperty[] = "kivAccessibleRole";
+constexpr char listRole[] = "list";
+constexpr char rowRole[] = "row";
+constexpr char dialogRole[] = "dialog";
+constexpr char alertRole[] = "alert";
+constexpr char tabListRole[] = "tabList";
+constexpr char tabRole[] = "tab";
+constexpr char selectedProperty[] = "kivTabSelected";
+// A row's name is read out whole at every focus: its texts are bounded, as what the row shows is.
+constexpr qsizetype shownTextLimit = 240;
+constexpr qsizetype rowNameLimit = 600;
+constexpr int rowNameDepth = 8;
+
+QString bounded(const QString& text, qsizetype limit) {
+    const QString simplified = text.simplified();
+    return simplified.size() <= limit ? simplified : simplified.left(limit - 1) + QChar(0x2026);
+}
+
+// A text with no letter or digit ("—" where a time is unknown) stands for a missing value: read
+// out, it would be a bare "dash" between the row's words.
+bool saysSomething(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar character) { return character.isLetterOrNumber(); });
+}
+
+// The texts the row shows, depth first: labels' names, and none of its own controls' names (a
+// button inside a row says what it does, not what the row is).
+void collectShownTexts(QAccessibleInterface* node, int depth, QStringList& texts) {
+    if (!node || depth > rowNameDepth) return;
+    for (int index = 0; index < node->childCount(); ++index) {
+        QAccessibleInterface* child = node->child(index);
+        if (!child || child->state().invisible) continue;
+        if (child->role() == QAccessible::StaticText) {
+            const QString text = bounded(child->text(QAccessible::Name), shownTextLimit);
+            if (saysSomething(text)) texts << text;
+        } else if (child->role() != QAccessible::Button && child->role() != QAccessible::CheckBox) {
+            collectShownTexts(child, depth + 1, texts);
+        }
+    }
+}
+
+class KivAccessibleList final : public QAccessibleWidget {
+public:
+    explicit KivAccessibleList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+};
+
+// A widget pressed through its `click()` slot: by Space, Return and the "Press" action.
+class KivAccessiblePressable : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && actionNames().contains(action)) {
+            QMetaObject::invokeMethod(widget(), "click", Qt::QueuedConnection);
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction()) return {QStringLiteral("Space"), QStringLiteral("Return")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+class KivAccessibleRow final : public KivAccessiblePressable {
+public:
+    explicit KivAccessibleRow(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::ListItem) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        QStringList texts;
+        collectShownTexts(const_cast<KivAccessibleRow*>(this), 0, texts);
+        return bounded(texts.join(QStringLiteral(", ")), rowNameLimit);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = false;
+        return state;
+    }
+};
+
+class KivAccessibleTab final : public KivAccessiblePressable {
+public:
+    explicit KivAccessibleTab(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = widget()->property(selectedProperty).toBool();
+        return state;
+    }
+
+    // A screen reader reads a key binding after the tab's name at every move along the rail:
+    // "return" there says nothing a tab does not.
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// A sheet inside a window: its title is its name, so that a screen reader says which dialog opened.
+class KivAccessibleDialog final : public QAccessibleWidget {
+public:
+    KivAccessibleDialog(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        QStringList texts;
+        collectShownTexts(const_cast<KivAccessibleDialog*>(this), 0, texts);
+        return texts.isEmpty() ? QString() : texts.first();
+    }
+};
+
+QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    const QByteArray role = object->property(roleProperty).toByteArray();
+    auto* widget = static_cast<QWidget*>(object);
+    if (role == listRole) return new KivAccessibleList(widget);
+    if (role == rowRole) return new KivAccessibleRow(widget);
+    if (role == tabListRole) return new QAccessibleWidget(widget, QAccessible::PageTabList);
+    if (role == tabRole) return new KivAccessibleTab(widget);
+    if (role == dialogRole) return new KivAccessibleDialog(widget, QAccessible::Dialog);
+    if (role == alertRole) return new KivAccessibleDialog(widget, QAccessible::AlertMessage);
+    return nullptr;
+}
+
+}  // namespace
+
+void installKivAccessibleRows() { QAccessible::installFactory(kivAccessibleRowsFactory); }
+
+void kivMarkAccessibleList(QWidget* list) { list->setProperty(roleProperty, QByteArray(listRole)); }
+
+void kivMarkAccessibleRow(QWidget* row) { row->setProperty(roleProperty, QByteArray(rowRole)); }
+
+void kivMarkAccessibleDialog(QWidget* sheet, bool alert) {
+    sheet->setProperty(roleProperty, QByteArray(alert ? alertRole : dialogRole));
+}
+
+void kivMarkAccessibleTabList(QWidget* tabs) { tabs->setProperty(roleProperty, QByteArray(tabListRole)); }
+
+void kivMarkAccessibleTab(QWidget* tab) { tab->setProperty(roleProperty, QByteArray(tabRole)); }
+
+void kivSetAccessibleTabSelected(QWidget* tab, bool selected) {
+    if (tab->property(selectedProperty).toBool() == selected) return;
+    tab->setProperty(selectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(tab, changed);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,105 @@
+// A style over the desktop's that trades its focus marks for the design's ring, and a filter that
+// presses a focused standard button on Return.
+#include "design/buttons/kiv_stock_controls.h"
+
+#include "design/buttons/kiv_abstract_button.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QSlider>
+#include <QStyleOption>
+
+namespace {
+
+// The design's own buttons press and draw their ring themselves.
+bool isStockButton(const QObject *object)
+{
+    return qobject_cast<const QAbstractButton *>(object) && !qobject_cast<const KivAbstractButton *>(object);
+}
+
+bool takesTheRing(const QWidget *widget)
+{
+    return widget && (isStockButton(widget) || qobject_cast<const QSlider *>(widget));
+}
+
+constexpr double ringRadius = 5;
+
+class KivStockControlsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        const bool whole = element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
+        if (!whole || !button || !ringed(option, widget)) return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionButton plain(*button);
+        plain.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        paintRing(painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (!ringed(option, widget)) return QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option); tool && control == CC_ToolButton) {
+            QStyleOptionToolButton plain(*tool);
+            plain.state &= ~State_HasFocus;
+            QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+            return paintRing(painter, widget);
+        }
+        if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option); slider && control == CC_Slider) {
+            QStyleOptionSlider plain(*slider);
+            plain.state &= ~State_HasFocus;
+            QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+            return paintRing(painter, widget);
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        // The ring stands in for the thin box wherever a stock button would still ask for it.
+        if (element == PE_FrameFocusRect && takesTheRing(widget)) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    static bool ringed(const QStyleOption *option, const QWidget *widget)
+    {
+        return (option->state & State_HasFocus) && takesTheRing(widget);
+    }
+
+    static void paintRing(QPainter *painter, const QWidget *widget)
+    {
+        kivPaintFocusRing(*painter, QRectF(widget->rect()), ringRadius, widget);
+    }
+};
+
+class KivStockButtonKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isStockButton(watched)) return false;
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if (!kivIsPressKey(*static_cast<QKeyEvent *>(event)) || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void installKivStockControls(QApplication &application)
+{
+    QApplication::setStyle(new KivStockControlsStyle(QApplication::style()->name()));
+    application.installEventFilter(new KivStockButtonKeys(&application));
+}

@@ -1,0 +1,98 @@
+// Drawing the design's picker.
+#include "design/fields/kiv_combo_box.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "design/fields/kiv_field.h"
+#include "design/look/kiv_icon_registry.h"
+#include "design/look/kiv_palette.h"
+#include "design/look/kiv_shapes.h"
+#include "design/look/kiv_type.h"
+
+KivComboBox::KivComboBox(QWidget *parent) : QComboBox(parent), chevron_(IconRegistry::image(QStringLiteral("chevron.down")))
+{
+    setFont(KivType::body(KivField::fontSize));
+    setCursor(Qt::PointingHandCursor);
+    // Items usually arrive after the picker is laid out (the domains load later): it grows to them.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    listItems(false);
+    // Items added, removed or replaced while the menu is closed stay out of its list.
+    const auto keepClosed = [this] {
+        if (!menuOpen_) listItems(false);
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, keepClosed);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, keepClosed);
+    connect(model(), &QAbstractItemModel::modelReset, this, keepClosed);
+}
+
+void KivComboBox::showPopup()
+{
+    menuOpen_ = true;
+    listItems(true);
+    QComboBox::showPopup();
+}
+
+void KivComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    menuOpen_ = false;
+    // The choice is read from the list's current item just after the menu closes: the list is
+    // emptied once that has been done.
+    QTimer::singleShot(0, this, [this] {
+        if (!menuOpen_) listItems(false);
+    });
+}
+
+void KivComboBox::listItems(bool listed)
+{
+    QAbstractItemView *list = view();
+    const QModelIndex root = rootModelIndex();
+    // A closed menu's list stands on an item of its own (a picker's items hold no items), so it lists nothing.
+    const QModelIndex shown = listed ? root : model()->index(0, modelColumn(), root);
+    if (list->rootIndex() == shown) return;
+    list->setRootIndex(shown);
+    if (!QAccessible::isActive()) return;
+    QAccessibleTableModelChangeEvent reset(list, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&reset);
+}
+
+QSize KivComboBox::sizeHint() const
+{
+    // Fractional advances rounded up, so the longest item is drawn whole, not elided by a pixel.
+    const QFontMetricsF metrics(font());
+    double widest = metrics.horizontalAdvance(placeholderText());
+    for (int index = 0; index < count(); ++index) widest = std::max(widest, metrics.horizontalAdvance(itemText(index)));
+    return {2 * horizontalPadding + int(std::ceil(widest)) + 1 + chevronGap + chevronSide,
+            int(std::ceil(metrics.height())) + 2 * verticalPadding};
+}
+
+void KivComboBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const KivAppearance appearance = kivAppearanceOf(this);
+    const QPainterPath outline =
+        kivContinuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), KivField::cornerRadius);
+    painter.fillPath(outline, KivPalette::card.resolved(appearance));
+    const bool focused = hasFocus() && focusPolicy() != Qt::NoFocus;
+    painter.strokePath(outline, QPen(focused ? KivPalette::gold.resolved(appearance, 0.7) : KivPalette::line.resolved(appearance), 1));
+
+    const QRect inside = rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    const QRectF chevron(inside.right() + 1 - chevronSide, inside.center().y() + 1 - chevronSide / 2.0, chevronSide,
+                         chevronSide);
+    const bool placeholder = currentIndex() < 0;
+    const QString shown = placeholder ? placeholderText() : currentText();
+    const QColor text = placeholder || !isEnabled() ? kivSecondaryTextColor(this) : kivPrimaryTextColor(this);
+    const QRect textRect = inside.adjusted(0, 0, -(chevronSide + chevronGap), 0);
+    painter.setPen(text);
+    painter.setFont(font());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font()).elidedText(shown, Qt::ElideRight, textRect.width()));
+    chevron_.paint(painter, chevron, kivSecondaryTextColor(this));
+}

@@ -1,0 +1,39 @@
+// The design's picker: a menu button drawn like the text fields (card colour, hairline border,
+// rounded corners, body text) with a down chevron at its trailing edge, in whichever appearance it
+// is shown. The menu that opens is the platform's, in the window's palette. Its items are read by
+// a screen reader only while the menu is open: Qt lists a closed menu's items under the picker, as
+// if showing, and a reader walking the window would meet them after the menu has gone.
+#pragma once
+
+#include <QComboBox>
+
+#include "design/look/kiv_template_image.h"
+
+class KivComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    static constexpr int horizontalPadding = 10;
+    static constexpr int verticalPadding = 5;
+    static constexpr int chevronSide = 9;
+    static constexpr int chevronGap = 8;
+
+    explicit KivComboBox(QWidget *parent = nullptr);
+
+    // Room for the longest item, so the choice never changes the picker's width; a crowded row
+    // squeezes its neighbours (the search field), never the choice.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Whether the menu's list shows the items (while open) or nothing (while closed).
+    void listItems(bool listed);
+
+    KivTemplateImage chevron_;
+    bool menuOpen_ = false;
+};

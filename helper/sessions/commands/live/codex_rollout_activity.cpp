@@ -1,0 +1,144 @@
+#include "sessions/commands/live/codex_rollout_activity.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "json/reply_members.h"
+#include "records/record_file.h"
+#include "sessions/commands/live/claude_tail_activity.h"
+#include "sessions/discovery/agent_files.h"
+#include "text/unicode_text.h"
+#include "frame/whitespace_trim.h"
+#include "text/zoned_dates.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 2> kTurnOpenMarkers{"task_started", "turn_started"};
+constexpr std::array<std::string_view, 3> kTurnEndMarkers{"task_complete", "turn_complete", "turn_aborted"};
+constexpr std::array<int, 3> kDayOffsets{0, -1, 1};
+
+// The start time a version 7 UUID carries in its first 48 bits, in milliseconds since 1970; none
+// for any other version, whose leading bits are no time, or for a time past the clock's range.
+std::optional<std::chrono::milliseconds> uuidStartMillis(const std::string& id) {
+    std::string digits;
+    for (char c : id) {
+        if (c != '-') digits.push_back(c);
+    }
+    if (digits.size() != 32 || digits[12] != '7') return std::nullopt;
+    const std::uint64_t millis = std::stoull(digits.substr(0, 12), nullptr, 16);
+    const auto latest = std::chrono::duration_cast<std::chrono::milliseconds>(zoned_dates::Instant::duration::max());
+    if (millis == 0 || millis > static_cast<std::uint64_t>(latest.count())) return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(millis));
+}
+
+std::string dayFolder(const zoned_dates::CalendarDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02u/%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+bool contains(const auto& list, std::string_view word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
+                                                     const std::filesystem::path& sessionsRoot,
+                                                     std::string_view zone) {
+    const std::string id = unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId)));
+    if (id.size() != 36 || !isUUIDText(id)) return std::nullopt;
+    const auto millis = uuidStartMillis(id);
+    if (!millis) return std::nullopt;
+    const std::string ending = "-" + id + ".jsonl";
+    try {
+        const zoned_dates::Instant start{*millis};
+        // The machine's zone as Codex reads it when it names the folder.
+        const zoned_dates::CalendarDate startDay =
+            zone.empty() ? zoned_dates::machineLocalDate(start) : zoned_dates::localDate(start, zone);
+        for (int offset : kDayOffsets) {
+            const zoned_dates::CalendarDate day = zoned_dates::addingDays(startDay, offset);
+            if (!day.ok()) continue;
+            const std::filesystem::path folder = sessionsRoot / dayFolder(day);
+            for (const auto& entry : folderEntries(folder)) {
+                if (entry.name.starts_with("rollout-") && unicode_text::lowercased(entry.name).ends_with(ending)) {
+                    return entry.path;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // A time zone ICU cannot read leaves the rollout unfound.
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> codexTurnFromTail(const std::vector<std::string>& lines) {
+    std::optional<bool> reading;
+    for (const std::string& line : lines) {
+        if (line.find("\"event_msg\"") == std::string::npos) continue;
+        const auto record = parseBoundedJSON(line);
+        if (!record || stringMember(&*record, "type") != "event_msg") continue;
+        const auto type = stringMember(objectMember(&*record, "payload"), "type");
+        if (!type) continue;
+        if (contains(kTurnOpenMarkers, *type)) reading = true;
+        if (contains(kTurnEndMarkers, *type)) reading = false;
+    }
+    return reading;
+}
+
+std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId,
+                                                       const std::filesystem::path& sessionsRoot,
+                                                       std::int64_t initialBytes, std::int64_t maxBytes,
+                                                       const CodexMarkerTest& readMarkers) {
+    const auto rollout = codexRolloutURL(threadId, sessionsRoot);
+    if (!rollout) return std::nullopt;
+    const FileFacts facts = fileFacts(*rollout);
+    if (!facts.isRegular || facts.size < 1) return std::nullopt;
+    CodexThreadActivity activity{unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId))),
+                                 facts.modified, std::nullopt};
+    if (readMarkers && !readMarkers(facts.modified)) return activity;
+
+    const int descriptor = open(rollout->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return std::nullopt;
+    struct stat opened {};
+    if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    const std::int64_t size = opened.st_size;
+    std::int64_t window = std::max<std::int64_t>(1, initialBytes);
+    for (;;) {
+        const std::int64_t cap = std::min(window, maxBytes);
+        const std::int64_t start = std::max<std::int64_t>(0, size - cap);
+        activity.inFlight = codexTurnFromTail(claudeTailLines(descriptor, start, size));
+        if (activity.inFlight.has_value() || start == 0 || cap >= maxBytes) break;
+        window *= kTranscriptTailWidening;
+    }
+    close(descriptor);
+    return activity;
+}
+
+std::vector<std::string> codexOpenThreadIds(const std::filesystem::path& locksDir, std::size_t limit) {
+    std::vector<std::pair<SessionTime, std::string>> locks;
+    for (const auto& entry : folderEntries(locksDir)) {
+        if (!entry.name.ends_with(".lock")) continue;
+        const std::string id = unicode_text::lowercased(entry.name.substr(0, entry.name.size() - 5));
+        if (id.size() != 36 || !isUUIDText(id)) continue;
+        const FileFacts facts = fileFacts(entry.path);
+        locks.emplace_back(facts.exists ? facts.modified : distantPast(), id);
+    }
+    std::stable_sort(locks.begin(), locks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> ids;
+    for (const auto& [modified, id] : locks) {
+        if (ids.size() >= limit) break;
+        ids.push_back(id);
+    }
+    return ids;
+}

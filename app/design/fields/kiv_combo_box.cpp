@@ -1,11 +1,8 @@
 // Drawing the design's picker.
 #include "design/fields/kiv_combo_box.h"
 
-#include <QAbstractItemView>
-#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -21,45 +18,6 @@ KivComboBox::KivComboBox(QWidget *parent) : QComboBox(parent), chevron_(IconRegi
     setCursor(Qt::PointingHandCursor);
     // Items usually arrive after the picker is laid out (the domains load later): it grows to them.
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    listItems(false);
-    // Items added, removed or replaced while the menu is closed stay out of its list.
-    const auto keepClosed = [this] {
-        if (!menuOpen_) listItems(false);
-    };
-    connect(model(), &QAbstractItemModel::rowsInserted, this, keepClosed);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, keepClosed);
-    connect(model(), &QAbstractItemModel::modelReset, this, keepClosed);
-}
-
-void KivComboBox::showPopup()
-{
-    menuOpen_ = true;
-    listItems(true);
-    QComboBox::showPopup();
-}
-
-void KivComboBox::hidePopup()
-{
-    QComboBox::hidePopup();
-    menuOpen_ = false;
-    // The choice is read from the list's current item just after the menu closes: the list is
-    // emptied once that has been done.
-    QTimer::singleShot(0, this, [this] {
-        if (!menuOpen_) listItems(false);
-    });
-}
-
-void KivComboBox::listItems(bool listed)
-{
-    QAbstractItemView *list = view();
-    const QModelIndex root = rootModelIndex();
-    // A closed menu's list stands on an item of its own (a picker's items hold no items), so it lists nothing.
-    const QModelIndex shown = listed ? root : model()->index(0, modelColumn(), root);
-    if (list->rootIndex() == shown) return;
-    list->setRootIndex(shown);
-    if (!QAccessible::isActive()) return;
-    QAccessibleTableModelChangeEvent reset(list, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&reset);
 }
 
 QSize KivComboBox::sizeHint() const

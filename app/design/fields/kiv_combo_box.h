@@ -1,8 +1,6 @@
 // The design's picker: a menu button drawn like the text fields (card colour, hairline border,
 // rounded corners, body text) with a down chevron at its trailing edge, in whichever appearance it
-// is shown. The menu that opens is the platform's, in the window's palette. Its items are read by
-// a screen reader only while the menu is open: Qt lists a closed menu's items under the picker, as
-// if showing, and a reader walking the window would meet them after the menu has gone.
+// is shown. The menu that opens is the platform's, in the window's palette.
 #pragma once
 
 #include <QComboBox>
@@ -24,16 +22,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    void showPopup() override;
-    void hidePopup() override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Whether the menu's list shows the items (while open) or nothing (while closed).
-    void listItems(bool listed);
-
     KivTemplateImage chevron_;
-    bool menuOpen_ = false;
 };

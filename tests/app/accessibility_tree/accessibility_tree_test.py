@@ -394,17 +394,6 @@ class AccessibilityTreeTest(unittest.TestCase):
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)
         self.assertEqual(row.name, SESSION_NAME)
-        # The order picker's menu: its items are read while it is open, and gone once it closes.
-        picker = self.find(window, self.atspi.ROLE_COMBO_BOX)
-        self.assertIsNotNone(picker, "the sessions' order picker")
-        menu_items = lambda: [self.describe(item) for item, depth in self.walk(picker)
-                              if depth and item.getRole() == self.atspi.ROLE_LIST_ITEM]
-        self.assertEqual(menu_items(), [], "the menu closed")
-        self.press(picker)
-        self.wait_for(lambda: menu_items(), "the order picker's menu open")
-        self.press(picker)
-        self.wait_for(lambda: not menu_items(), "the order picker's items gone once its menu closed")
-        self.assertTrue(self.has(picker, self.atspi.STATE_SHOWING), "the window stays")
 
     def check_tasks(self, window):
         row = self.rows_of_a_list(window, TASK_TEXT)

@@ -81,11 +81,15 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     QSize own = sizeInPoints_.value_or(window_.size());
-    // Still the size a smaller screen cut it to: its own is the one it had before.
-    if (uncutSize_ && own == placedSize_) own = *uncutSize_;
+    // Narrower than its minimum, it still has the width a screen narrower than that cut it to: its
+    // own size is the one it had before. Only such a cut is remembered, and only a placement at the
+    // window's own size forgets it: a window dropped on another screen may first be placed with
+    // the pixels it had there taken for points (Qt 6.11), a size of no screen's cutting.
+    if (uncutSize_ && own.width() < minimum_.width()) own = *uncutSize_;
     const WindowPlace place = windowPlace({fixed_.value_or(own), minimum_}, wholeUsableArea(*screen),
                                           placedFrame_, trayIcon, standing);
-    uncutSize_ = place.size != own ? std::optional(own) : std::nullopt;
+    if (place.size.width() < minimum_.width() && own.width() >= minimum_.width()) uncutSize_ = own;
+    else if (place.size == own) uncutSize_.reset();
     placedSize_ = place.size;
     if (fixed_) window_.setFixedSize(place.size);
     // Narrower than its minimum only on a screen narrower than that.

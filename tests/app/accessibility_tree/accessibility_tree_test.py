@@ -323,7 +323,8 @@ class AccessibilityTreeTest(unittest.TestCase):
                               "the reset sheet as a dialog")
         self.assertIn("The next message is #1.", sheet.description)
         focused = self.wait_for(lambda: self.focused_in(panel), "a focused control in the panel")
-        self.assertEqual(self.describe(focused), "push button 'Cancel'")
+        # By the role itself: newer AT-SPI releases name a push button's role "button".
+        self.assertEqual((focused.getRole(), focused.name), (self.atspi.ROLE_PUSH_BUTTON, "Cancel"), self.describe(focused))
         self.assertTrue(self.inside(focused, self.atspi.ROLE_DIALOG), "the focus stands in the dialog")
         self.press(focused)
         self.wait_for(lambda: not self.find(panel, self.atspi.ROLE_DIALOG, "Reset live message count?"),

@@ -80,16 +80,23 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
                                : screenHolding(QRect(standing, window_.size().grownBy(placedFrame_)));
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    const QRect area = wholeUsableArea(*screen);
+    const bool narrowerThanMinimum = area.width() - placedFrame_.left() - placedFrame_.right() < minimum_.width();
     QSize own = sizeInPoints_.value_or(window_.size());
-    // Narrower than its minimum, it still has the width a screen narrower than that cut it to: its
-    // own size is the one it had before. Only such a cut is remembered, and only a placement at the
-    // window's own size forgets it: a window dropped on another screen may first be placed with
-    // the pixels it had there taken for points (Qt 6.11), a size of no screen's cutting.
-    if (uncutSize_ && own.width() < minimum_.width()) own = *uncutSize_;
-    const WindowPlace place = windowPlace({fixed_.value_or(own), minimum_}, wholeUsableArea(*screen),
-                                          placedFrame_, trayIcon, standing);
-    if (place.size.width() < minimum_.width() && own.width() >= minimum_.width()) uncutSize_ = own;
-    else if (place.size == own) uncutSize_.reset();
+    // Taken from a screen narrower than its minimum to one that holds it, the window has the size
+    // it had before that screen cut it again, whatever size it was given on the way (the pixels it
+    // had there taken for points, as Qt 6.8 and 6.11 may hand it), until it reads that size with
+    // no other scale's pixels pending.
+    if (uncutSize_ && !narrowerThanMinimum) own = *uncutSize_;
+    const WindowPlace place =
+        windowPlace({fixed_.value_or(own), minimum_}, area, placedFrame_, trayIcon, standing);
+    // The size it is cut from is the one it was last placed at on a screen that held it: on the
+    // way to the narrow screen it may be handed that size in the new screen's points (Qt 6.8).
+    if (narrowerThanMinimum) {
+        if (!uncutSize_) uncutSize_ = placedSize_.isValid() ? placedSize_ : own;
+    } else if (uncutSize_ && !sizeInPoints_ && window_.size() == *uncutSize_) {
+        uncutSize_.reset();
+    }
     placedSize_ = place.size;
     if (fixed_) window_.setFixedSize(place.size);
     // Narrower than its minimum only on a screen narrower than that.

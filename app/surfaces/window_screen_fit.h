@@ -64,8 +64,8 @@ private:
     // The size the window was last placed with, and, while it runs, the time after a change of
     // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
-    // The size the window had before a screen narrower than its minimum cut it, while it is that
-    // narrow: taken to a screen that holds more, it has that size again.
+    // The size the window had before a screen narrower than its minimum cut it: taken to a screen
+    // that holds it, it has that size again.
     std::optional<QSize> uncutSize_;
     std::optional<double> screenChangeSettlesAt_;
     // The window's size in points as last seen, and the scale it was seen at; and its own size

@@ -47,15 +47,18 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
     }
 
-    // The window's states once the window manager has it mapped and `listed` says what it shows.
-    QStringList statesOnceShown(QWidget& window, bool listed) {
+    // The window's states once the window manager has it mapped, `listed` says what it shows and
+    // it holds `held`, if one is named: the manager may set the window's states in more than one
+    // change, so a state is waited for rather than read from the first change that shows another.
+    QStringList statesOnceShown(QWidget& window, bool listed, const QString& held = {}) {
         const auto id = xcb_window_t(window.windowHandle()->winId());
         QStringList states;
         processEventsUntil(
             [&] {
                 states = x11AtomNames(connection_, id, "_NET_WM_STATE");
                 return x11Property(connection_, id, "WM_STATE").size() >= 4 &&
-                       states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) != listed;
+                       states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) != listed &&
+                       (held.isEmpty() || states.contains(held));
             },
             panelOnXSettleMilliseconds);
         return states;
@@ -82,7 +85,8 @@ TEST_F(MenuBarExtraOnXChild, TheTraysPanelStaysOutOfTaskListsAndThePlainWindowIs
     processPendingEvents();
     extra.showPanel();
     expectListed("the tray's panel", false);
-    EXPECT_TRUE(statesOnceShown(panel, false).contains(QStringLiteral("_NET_WM_STATE_ABOVE")))
+    const QString above = QStringLiteral("_NET_WM_STATE_ABOVE");
+    EXPECT_TRUE(statesOnceShown(panel, false, above).contains(above))
         << "it stays above the others";
 
     panel.hide();

@@ -46,11 +46,18 @@ protected:
     DrainWait() {
         shareToken();
         lease_ = commitUpdate();
+        sleepsBeforeTheWait_ = clock.sleeps();
     }
 
     size_t statusReads() const { return requestsTo("/api/maintenance/status").size(); }
+    // The sleeps since the drain was committed: the commit itself sleeps on the clock while its
+    // receipt is still on its way to the disk, as often as a loaded machine makes it.
+    int sleepsOfTheWait() const { return clock.sleeps() - sleepsBeforeTheWait_; }
 
     MaintenanceLease lease_;
+
+private:
+    int sleepsBeforeTheWait_ = 0;
 };
 
 TEST_F(DrainWait, AProofOnTheFirstPassReturnsTheReceiptAtOnce) {
@@ -61,7 +68,7 @@ TEST_F(DrainWait, AProofOnTheFirstPassReturnsTheReceiptAtOnce) {
     EXPECT_EQ(returned, lease_);
     EXPECT_EQ(progress, "Draining active work safely…\n");
     EXPECT_EQ(statusReads(), before + 1);
-    EXPECT_EQ(clock.sleeps(), 0);
+    EXPECT_EQ(sleepsOfTheWait(), 0);
 }
 
 TEST_F(DrainWait, ATimeOutOfZeroEndsBeforeAskingTheServer) {
@@ -85,7 +92,7 @@ TEST_F(DrainWait, WorkThatNeverFinishesIsReportedEveryThreeSecondsUntilTheDeadli
               "Draining: chat=2, transcription=1 · 7s remaining…\n"
               "Draining: chat=2, transcription=1 · 4s remaining…\n"
               "Draining: chat=2, transcription=1 · 1s remaining…\n");
-    EXPECT_EQ(clock.sleeps(), 20) << "two reads a second for ten seconds";
+    EXPECT_EQ(sleepsOfTheWait(), 20) << "two reads a second for ten seconds";
     EXPECT_EQ(statusReads(), before + 20);
     EXPECT_EQ(receiptOnDisk(), lease_) << "the operation stays committed for Repair";
 }

@@ -24,6 +24,8 @@ BIN, FIXTURES = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) >= 3 else (N
 # machine and many times that on a loaded one: the bound only stops a wait on a program that hangs.
 HANG_BOUND_SECONDS = 120
 LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+# The keys a screen reader user chooses in an open menu with, as X key symbols.
+KEY_DOWN, KEY_RETURN = 0xFF54, 0xFF0D
 SECTIONS = ("Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks")
 
 TURN_QUERY = "Which road to the harbour?"
@@ -391,6 +393,44 @@ class AccessibilityTreeTest(unittest.TestCase):
                       "the turn opened by its row's action, its title outside the list")
 
 
+    def check_meetings(self, window):
+        # The order picker, named by its choice and described by what it orders: its menu's items
+        # are read while the menu is open and gone once it closes, and one chosen from the
+        # keyboard, as a screen reader user chooses, takes.
+        picker = self.wait_for(lambda: next((node for node, _ in self.walk(window)
+                                             if node.getRole() == self.atspi.ROLE_COMBO_BOX and
+                                             node.description == "Recency"), None), "the meetings' order picker")
+        self.assertEqual(picker.name, "Newest")
+        self.assertEqual(self.menu_items(picker), [], "the menu closed")
+        self.assertFalse(self.has(picker, self.atspi.STATE_EXPANDED))
+        self.press(picker)
+        self.wait_for(lambda: self.menu_items(picker) == ["Newest", "Oldest", "Best match"], "the order picker's menu open")
+        self.assertTrue(self.has(picker, self.atspi.STATE_EXPANDED))
+        for key in (KEY_DOWN, KEY_RETURN):
+            self.atspi.Registry.generateKeyboardEvent(key, None, self.atspi.KEY_SYM)
+        self.wait_for(lambda: picker.name == "Oldest", "the order chosen from the keyboard")
+        self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its choice closed it")
+        self.press(picker)
+        self.wait_for(lambda: self.menu_items(picker), "the order picker's menu open again")
+        self.press(picker)
+        self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its menu closed")
+        self.assertEqual((picker.name, picker.description), ("Oldest", "Recency"))
+        self.assertTrue(self.has(picker, self.atspi.STATE_SHOWING), "the window stays")
+        self.wait_for(lambda: any("Standup" in (node.name or "") for node, _ in self.walk(window)),
+                      "the meetings listed again in their new order")
+
+    def menu_items(self, picker):
+        """The list items under `picker`, shown or not: what a screen reader walking it meets."""
+        items = []
+        stack = [picker.getChildAtIndex(index) for index in range(picker.childCount)]
+        while stack:
+            node = stack.pop(0)
+            if node is None:
+                continue
+            if node.getRole() == self.atspi.ROLE_LIST_ITEM:
+                items.append(node.name)
+            stack.extend(node.getChildAtIndex(index) for index in range(node.childCount))
+        return items
 
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)

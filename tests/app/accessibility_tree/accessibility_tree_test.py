@@ -9,6 +9,7 @@
 # they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel.
 #
 # usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER  (the build's bin, tests/fixtures)
+import ctypes
 import json
 import os
 import shutil
@@ -143,6 +144,29 @@ class Desktop:
         self.log.flush()
         with open(self.log.name, encoding="utf-8", errors="replace") as log:
             return log.read()[-4000:]
+
+    def type_keys(self, keysyms):
+        """Presses and releases each key at the X server, as the user's keyboard does (the at-spi
+        registry's own key synthesis reaches no window on newer releases)."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        xtest = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise AssertionError(f"the X server {self.display} took no connection for the keyboard")
+        try:
+            for keysym in keysyms:
+                keycode = x11.XKeysymToKeycode(display, keysym)
+                for pressed in (True, False):
+                    xtest.XTestFakeKeyEvent(display, keycode, pressed, 0)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
 
     def stop(self):
         for process in reversed(self.processes):
@@ -406,8 +430,7 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.press(picker)
         self.wait_for(lambda: self.menu_items(picker) == ["Newest", "Oldest", "Best match"], "the order picker's menu open")
         self.assertTrue(self.has(picker, self.atspi.STATE_EXPANDED))
-        for key in (KEY_DOWN, KEY_RETURN):
-            self.atspi.Registry.generateKeyboardEvent(key, None, self.atspi.KEY_SYM)
+        self.desktop.type_keys((KEY_DOWN, KEY_RETURN))
         self.wait_for(lambda: picker.name == "Oldest", "the order chosen from the keyboard")
         self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its choice closed it")
         self.press(picker)

@@ -26,7 +26,7 @@ BIN, FIXTURES = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) >= 3 else (N
 HANG_BOUND_SECONDS = 120
 LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 # The keys a screen reader user chooses in an open menu with, as X key symbols.
-KEY_DOWN, KEY_RETURN = 0xFF54, 0xFF0D
+KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFF54, 0xFF0D, 0xFF1B
 SECTIONS = ("Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks")
 
 TURN_QUERY = "Which road to the harbour?"
@@ -433,10 +433,13 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.desktop.type_keys((KEY_DOWN, KEY_RETURN))
         self.wait_for(lambda: picker.name == "Oldest", "the order chosen from the keyboard")
         self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its choice closed it")
-        self.press(picker)
-        self.wait_for(lambda: self.menu_items(picker), "the order picker's menu open again")
-        self.press(picker)
-        self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its menu closed")
+        # Escape closes the menu alone (the window stays in Meetings), and so does a second press.
+        for close in (lambda: self.desktop.type_keys((KEY_ESCAPE,)), lambda: self.press(picker)):
+            self.press(picker)
+            self.wait_for(lambda: self.menu_items(picker), "the order picker's menu open again")
+            close()
+            self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its menu closed")
+            self.assertIsNotNone(self.find(window, self.atspi.ROLE_LABEL, "Meetings"), "the window went back")
         self.assertEqual((picker.name, picker.description), ("Oldest", "Recency"))
         self.assertTrue(self.has(picker, self.atspi.STATE_SHOWING), "the window stays")
         self.wait_for(lambda: any("Standup" in (node.name or "") for node, _ in self.walk(window)),

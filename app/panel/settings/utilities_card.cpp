@@ -75,7 +75,7 @@ void UtilitiesCard::refresh() {
     // keyboard elsewhere meanwhile.
     if (inputs.busy && isEnabled() && isAncestorOf(QApplication::focusWidget())) {
         const QWidget* focused = QApplication::focusWidget();
-        focusBeforeOperation_ = {KivPlace::take(this), QRect(focused->mapTo(window(), QPoint()), focused->size())};
+        focusBeforeOperation_ = {KivPlace::take(this), QRect(focused->mapTo(this, QPoint()), focused->size())};
     }
     QList<ColumnWidget> widgets;
     for (QWidget* row : featureRows(inputs)) widgets.append({row});
@@ -86,9 +86,10 @@ void UtilitiesCard::refresh() {
     if (inputs.busy || !focusBeforeOperation_) return;
     if (!window()->focusWidget()) focusBeforeOperation_->place.restore(this);
     // The control may be gone by now (its row no longer offered, its Apply disabled by the work the
-    // server runs): the keyboard goes on to the control after its place.
+    // server runs): the keyboard goes on to the card's control after its place, which stays put in
+    // the card when the status above the card grows.
     if (!window()->focusWidget())
-        if (QWidget* next = kivStopAtOrAfter(window(), focusBeforeOperation_->where)) next->setFocus(Qt::OtherFocusReason);
+        if (QWidget* next = kivStopAtOrAfter(this, focusBeforeOperation_->where)) next->setFocus(Qt::OtherFocusReason);
     focusBeforeOperation_.reset();
 }
 

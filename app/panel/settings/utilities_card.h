@@ -52,7 +52,7 @@ private:
     std::optional<Inputs> drawn_;
     // Where the keyboard was in the card when an operation began and disabled it (Run Doctor,
     // an Apply): it is put back there once the operation has ended, rather than left nowhere; on
-    // the control after that place (in the window's coordinates) when the control is gone.
+    // the control after that place (in the card's coordinates) when the control is gone.
     struct FocusBeforeOperation {
         KivPlace place;
         QRect where;

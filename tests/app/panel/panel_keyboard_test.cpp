@@ -205,6 +205,8 @@ struct GoneApplyCase {
     const char* name;
     // The status the operation's end refreshes, beside the setting the server now holds.
     JSONObject after;
+    // The control that has the keyboard then.
+    const char* focused;
 };
 
 void PrintTo(const GoneApplyCase& gone, std::ostream* out) { *out << gone.name; }
@@ -232,7 +234,6 @@ TEST_P(GoneApplyTest, theKeyboardGoesToTheNextControlInReadingOrder) {
     processPendingEvents();
     ASSERT_NE(apply(), nullptr);
     ASSERT_TRUE(apply()->isEnabled());
-    const QRect place(apply()->mapTo(panel().window(), QPoint()), apply()->size());
     apply()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(apply(), Qt::Key_Return);
     processPendingEvents();
@@ -250,15 +251,20 @@ TEST_P(GoneApplyTest, theKeyboardGoesToTheNextControlInReadingOrder) {
     ASSERT_NE(focused, nullptr) << "no control holds the keyboard";
     EXPECT_TRUE(focused->isVisible() && focused->isEnabled()) << describeStop(panel(), focused).toStdString();
     EXPECT_TRUE(utilities->isAncestorOf(focused)) << describeStop(panel(), focused).toStdString();
-    const QPoint at = focused->mapTo(panel().window(), QPoint());
-    EXPECT_TRUE(at.y() >= place.bottom() || (at.y() + focused->height() > place.top() && at.x() >= place.left()))
-        << "the focus stands after the Apply's place: " << describeStop(panel(), focused).toStdString();
+    auto* button = qobject_cast<QAbstractButton*>(focused);
+    ASSERT_NE(button, nullptr) << describeStop(panel(), focused).toStdString();
+    EXPECT_EQ(button->accessibleName().isEmpty() ? button->text() : button->accessibleName(),
+              QString::fromUtf8(GetParam().focused));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ApplyGone, GoneApplyTest,
-    testing::Values(GoneApplyCase{"theServerNoLongerOffersTheSetting", {{"backgroundJobsSupported", JSONValue(false)}}},
-                    GoneApplyCase{"workTheServerRunsWaitsForTheSetting", {{"activeJobs", JSONValue(2)}}}),
+    // The row gone, the next row's Apply stands in its place; the Apply disabled where it stands,
+    // the next control in reading order is the next row's switch.
+    testing::Values(GoneApplyCase{"theServerNoLongerOffersTheSetting", {{"backgroundJobsSupported", JSONValue(false)}},
+                                  "Apply show Claude sessions"},
+                    GoneApplyCase{"workTheServerRunsWaitsForTheSetting", {{"activeJobs", JSONValue(2)}},
+                                  "Show Claude sessions"}),
     [](const testing::TestParamInfo<GoneApplyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

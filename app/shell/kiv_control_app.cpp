@@ -9,6 +9,7 @@
 #include "activity/speakers/speakers_feature.h"
 #include "activity/tasks/tasks_feature.h"
 #include "design/access/kiv_accessible_names.h"
+#include "design/access/kiv_accessible_picker.h"
 #include "design/access/kiv_accessible_rows.h"
 #include "design/buttons/kiv_stock_controls.h"
 #include "design/look/kiv_palette.h"
@@ -53,6 +54,8 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     installKivAccessibleNames(*QCoreApplication::instance());
     // Lists and their rows are lists and items that a screen reader can name and press.
     installKivAccessibleRows();
+    // Pickers whose menus are read only while they are open.
+    installKivAccessiblePickers();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
     // The hot key opens or raises the Activity window as it is, never choosing a section.

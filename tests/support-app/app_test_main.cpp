@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "design/access/kiv_accessible_names.h"
+#include "design/access/kiv_accessible_picker.h"
 #include "design/access/kiv_accessible_rows.h"
 #include "design/buttons/kiv_stock_controls.h"
 #include "support/sanitized_build.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         // controls the design's keys and focus ring.
         installKivAccessibleNames(application);
         installKivAccessibleRows();
+        installKivAccessiblePickers();
         installKivStockControls(application);
         testing::InitGoogleTest(&argc, argv);
         failed = RUN_ALL_TESTS();

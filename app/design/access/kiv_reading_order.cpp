@@ -99,3 +99,14 @@ bool kivFocusInReadingOrder(QWidget *root, bool next)
     order.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
+
+QWidget *kivStopAtOrAfter(QWidget *root, const QRect &place)
+{
+    const QList<QWidget *> order = kivReadingOrder(root);
+    for (QWidget *stop : order) {
+        const QRect at(stop->mapTo(root, QPoint(0, 0)), stop->size());
+        const bool inItsBand = at.top() < place.top() + place.height() && at.top() + at.height() > place.top();
+        if ((inItsBand && at.left() >= place.left()) || at.top() >= place.top() + place.height()) return stop;
+    }
+    return order.isEmpty() ? nullptr : order.last();
+}

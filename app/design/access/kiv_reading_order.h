@@ -6,6 +6,7 @@
 
 #include <QList>
 
+class QRect;
 class QWidget;
 
 // The visible, enabled widgets under `root` that Tab stops at, in reading order.
@@ -14,3 +15,9 @@ QList<QWidget *> kivReadingOrder(QWidget *root);
 // Moves the focus to the stop after (or before) the focused one in reading order, round from the
 // last to the first; false when `root` holds no stop.
 bool kivFocusInReadingOrder(QWidget *root, bool next);
+
+// The stop a control that stood at `place` (in `root`'s coordinates) hands the focus to once it is
+// gone (hidden, disabled or deleted): the first stop in reading order that stands at or after that
+// place (in its band and further right, or below it), else the last stop before it; null when
+// `root` holds no stop.
+QWidget *kivStopAtOrAfter(QWidget *root, const QRect &place);

@@ -1,5 +1,5 @@
 // A style over the desktop's that trades its focus marks for the design's ring, and a filter that
-// presses a focused standard button on Return.
+// presses a focused standard button on Return and keeps Escape in an open menu for the menu.
 #include "design/buttons/kiv_stock_controls.h"
 
 #include "design/buttons/kiv_abstract_button.h"
@@ -81,13 +81,28 @@ private:
     }
 };
 
-class KivStockButtonKeys final : public QObject {
+// Whether `object` stands in the menu open now (a picker's list).
+bool inOpenMenu(const QObject *object)
+{
+    const QWidget *menu = QApplication::activePopupWidget();
+    if (!menu || !object->isWidgetType()) return false;
+    const auto *widget = static_cast<const QWidget *>(object);
+    return widget == menu || menu->isAncestorOf(widget);
+}
+
+class KivStockControlKeys final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // A picker's menu closes on Escape's shortcut override without taking the key, so the
+            // window's own Escape would act too (Activity would go back): the key is the menu's.
+            if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && inOpenMenu(watched)) event->accept();
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !isStockButton(watched)) return false;
         auto *button = static_cast<QAbstractButton *>(watched);
         if (!kivIsPressKey(*static_cast<QKeyEvent *>(event)) || !button->isEnabled()) return false;
@@ -101,5 +116,5 @@ protected:
 void installKivStockControls(QApplication &application)
 {
     QApplication::setStyle(new KivStockControlsStyle(QApplication::style()->name()));
-    application.installEventFilter(new KivStockButtonKeys(&application));
+    application.installEventFilter(new KivStockControlKeys(&application));
 }

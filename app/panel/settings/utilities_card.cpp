@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
+#include "design/access/kiv_reading_order.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/state/control_panel_state.h"
 #include "controller/core/model_follower.h"
@@ -72,8 +73,10 @@ void UtilitiesCard::refresh() {
     // control that holds the keyboard drops the focus: the card keeps where it was when the
     // operation began, and hands it back when the operation ends, unless the user has taken the
     // keyboard elsewhere meanwhile.
-    if (inputs.busy && isEnabled() && isAncestorOf(QApplication::focusWidget()))
-        focusBeforeOperation_ = KivPlace::take(this);
+    if (inputs.busy && isEnabled() && isAncestorOf(QApplication::focusWidget())) {
+        const QWidget* focused = QApplication::focusWidget();
+        focusBeforeOperation_ = {KivPlace::take(this), QRect(focused->mapTo(this, QPoint()), focused->size())};
+    }
     QList<ColumnWidget> widgets;
     for (QWidget* row : featureRows(inputs)) widgets.append({row});
     for (QWidget* row : maintenance_.rows(inputs.maintenance)) widgets.append({row});
@@ -81,7 +84,12 @@ void UtilitiesCard::refresh() {
     replaceColumnWidgets(advanced_, {{maintenance_.advancedGroup(inputs.maintenance)}});
     setEnabled(!inputs.busy);
     if (inputs.busy || !focusBeforeOperation_) return;
-    if (!window()->focusWidget()) focusBeforeOperation_->restore(this);
+    if (!window()->focusWidget()) focusBeforeOperation_->place.restore(this);
+    // The control may be gone by now (its row no longer offered, its Apply disabled by the work the
+    // server runs): the keyboard goes on to the card's control after its place, which stays put in
+    // the card when the status above the card grows.
+    if (!window()->focusWidget())
+        if (QWidget* next = kivStopAtOrAfter(this, focusBeforeOperation_->where)) next->setFocus(Qt::OtherFocusReason);
     focusBeforeOperation_.reset();
 }
 

@@ -5,6 +5,7 @@
 // the session pet card and the "Advanced" group. It holds no state of its own (the maintenance
 // rows keep whether "Advanced" is open), and the whole card is disabled while any operation runs.
 
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -50,7 +51,12 @@ private:
     QVBoxLayout* advanced_;
     std::optional<Inputs> drawn_;
     // Where the keyboard was in the card when an operation began and disabled it (Run Doctor,
-    // an Apply): it is put back there once the operation has ended, rather than left nowhere.
-    std::optional<KivPlace> focusBeforeOperation_;
+    // an Apply): it is put back there once the operation has ended, rather than left nowhere; on
+    // the control after that place (in the card's coordinates) when the control is gone.
+    struct FocusBeforeOperation {
+        KivPlace place;
+        QRect where;
+    };
+    std::optional<FocusBeforeOperation> focusBeforeOperation_;
     UtilitiesMaintenanceRows maintenance_;
 };

@@ -9,6 +9,7 @@
 # they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel.
 #
 # usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER  (the build's bin, tests/fixtures)
+import ctypes
 import json
 import os
 import shutil
@@ -24,6 +25,8 @@ BIN, FIXTURES = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) >= 3 else (N
 # machine and many times that on a loaded one: the bound only stops a wait on a program that hangs.
 HANG_BOUND_SECONDS = 120
 LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+# The keys a screen reader user chooses in an open menu with, as X key symbols.
+KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFF54, 0xFF0D, 0xFF1B
 SECTIONS = ("Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks")
 
 TURN_QUERY = "Which road to the harbour?"
@@ -141,6 +144,29 @@ class Desktop:
         self.log.flush()
         with open(self.log.name, encoding="utf-8", errors="replace") as log:
             return log.read()[-4000:]
+
+    def type_keys(self, keysyms):
+        """Presses and releases each key at the X server, as the user's keyboard does (the at-spi
+        registry's own key synthesis reaches no window on newer releases)."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        xtest = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise AssertionError(f"the X server {self.display} took no connection for the keyboard")
+        try:
+            for keysym in keysyms:
+                keycode = x11.XKeysymToKeycode(display, keysym)
+                for pressed in (True, False):
+                    xtest.XTestFakeKeyEvent(display, keycode, pressed, 0)
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
 
     def stop(self):
         for process in reversed(self.processes):
@@ -391,6 +417,46 @@ class AccessibilityTreeTest(unittest.TestCase):
                       "the turn opened by its row's action, its title outside the list")
 
 
+    def check_meetings(self, window):
+        # The order picker, named by its choice and described by what it orders: its menu's items
+        # are read while the menu is open and gone once it closes, and one chosen from the
+        # keyboard, as a screen reader user chooses, takes.
+        picker = self.wait_for(lambda: next((node for node, _ in self.walk(window)
+                                             if node.getRole() == self.atspi.ROLE_COMBO_BOX and
+                                             node.description == "Recency"), None), "the meetings' order picker")
+        self.assertEqual(picker.name, "Newest")
+        self.assertEqual(self.menu_items(picker), [], "the menu closed")
+        self.assertFalse(self.has(picker, self.atspi.STATE_EXPANDED))
+        self.press(picker)
+        self.wait_for(lambda: self.menu_items(picker) == ["Newest", "Oldest", "Best match"], "the order picker's menu open")
+        self.assertTrue(self.has(picker, self.atspi.STATE_EXPANDED))
+        self.desktop.type_keys((KEY_DOWN, KEY_RETURN))
+        self.wait_for(lambda: picker.name == "Oldest", "the order chosen from the keyboard")
+        self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its choice closed it")
+        # Escape closes the menu alone (the window stays in Meetings), and so does a second press.
+        for close in (lambda: self.desktop.type_keys((KEY_ESCAPE,)), lambda: self.press(picker)):
+            self.press(picker)
+            self.wait_for(lambda: self.menu_items(picker), "the order picker's menu open again")
+            close()
+            self.wait_for(lambda: not self.menu_items(picker), "the order picker's items gone once its menu closed")
+            self.assertIsNotNone(self.find(window, self.atspi.ROLE_LABEL, "Meetings"), "the window went back")
+        self.assertEqual((picker.name, picker.description), ("Oldest", "Recency"))
+        self.assertTrue(self.has(picker, self.atspi.STATE_SHOWING), "the window stays")
+        self.wait_for(lambda: any("Standup" in (node.name or "") for node, _ in self.walk(window)),
+                      "the meetings listed again in their new order")
+
+    def menu_items(self, picker):
+        """The list items under `picker`, shown or not: what a screen reader walking it meets."""
+        items = []
+        stack = [picker.getChildAtIndex(index) for index in range(picker.childCount)]
+        while stack:
+            node = stack.pop(0)
+            if node is None:
+                continue
+            if node.getRole() == self.atspi.ROLE_LIST_ITEM:
+                items.append(node.name)
+            stack.extend(node.getChildAtIndex(index) for index in range(node.childCount))
+        return items
 
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)

@@ -1,6 +1,8 @@
 // The Activity window on screen (offscreen): its presenter, Escape and the overlay, shortcuts,
 // launch requests and the home's motion and hover.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
@@ -207,6 +209,26 @@ TEST_F(ActivityWindowTest, EscapeClosesTheOverlayFirstElseGoesBack) {
     EXPECT_EQ(window->windowState().section, ActivitySection::threads);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->windowState().section);
+}
+
+// Escape in a picker's open menu closes that menu alone: the window stays where it is.
+TEST_F(ActivityWindowTest, EscapeInAnOpenMenuClosesTheMenuAndGoesNowhere) {
+    auto activity = presenter(ActivitySection::threads);
+    activity->show(model());
+    ActivityWindow* window = activity->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->select(ActivitySection::threads);
+    auto* picker = new QComboBox(window);
+    picker->addItems({QStringLiteral("Newest"), QStringLiteral("Oldest")});
+    picker->show();
+    picker->setFocus(Qt::TabFocusReason);
+    picker->showPopup();
+    ASSERT_TRUE(processEventsUntil([picker] { return picker->view()->isVisible(); }));
+
+    QTest::keyClick(picker->view(), Qt::Key_Escape);
+    processPendingEvents();
+    EXPECT_FALSE(picker->view()->isVisible()) << "the menu closed";
+    EXPECT_EQ(window->windowState().section, ActivitySection::threads) << "the window went back";
 }
 
 TEST_F(ActivityWindowTest, TheScrimDoesNotCloseTheOverlayWhileAHeldVoiceCommandRuns) {

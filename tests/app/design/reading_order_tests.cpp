@@ -1,5 +1,7 @@
 // Tab's reading order of a column whose list scrolls under a fixed header: the header's button,
-// then every row from the first, wherever the list stands scrolled.
+// then every row from the first, wherever the list stands scrolled; and the stop a control gone
+// from a grid hands the keyboard to.
+#include <QGridLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,5 +42,43 @@ TEST(ReadingOrder, aScrolledListStillReadsBelowItsHeaderFromItsFirstRow) {
         EXPECT_EQ(kivReadingOrder(&column), expected) << "scrolled to " << bar->value();
     }
 }
+
+// A grid of two rows of two buttons: where the one that held the keyboard stood (its row, its
+// column), which of them are gone, and the stop that then has the keyboard.
+struct GoneStopCase {
+    const char* name;
+    int row;
+    int column;
+    QList<int> gone;
+    int expected;
+};
+
+void PrintTo(const GoneStopCase& gone, std::ostream* out) { *out << gone.name; }
+
+class StopAtOrAfter : public testing::TestWithParam<GoneStopCase> {};
+
+TEST_P(StopAtOrAfter, isTheFirstStopFromTheGoneControlsPlaceInReadingOrder) {
+    QWidget grid;
+    auto* layout = new QGridLayout(&grid);
+    QList<QPushButton*> buttons;
+    for (int index = 0; index < 4; ++index) {
+        buttons << new QPushButton(QStringLiteral("Button %1").arg(index), &grid);
+        layout->addWidget(buttons.last(), index / 2, index % 2);
+    }
+    grid.resize(300, 120);
+    grid.show();
+    processPendingEvents();
+    const QPushButton* held = buttons.at(GetParam().row * 2 + GetParam().column);
+    const QRect place = held->geometry();
+    for (const int index : GetParam().gone) buttons.at(index)->setEnabled(false);
+    EXPECT_EQ(kivStopAtOrAfter(&grid, place), buttons.at(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoneStops, StopAtOrAfter,
+    testing::Values(GoneStopCase{"theNextInItsRow", 0, 0, {0}, 1}, GoneStopCase{"theFirstOfTheNextRow", 0, 1, {1}, 2},
+                    GoneStopCase{"pastOthersGone", 0, 1, {1, 2}, 3},
+                    GoneStopCase{"theLastBeforeItWhenNoneFollows", 1, 1, {3}, 2}),
+    [](const testing::TestParamInfo<GoneStopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // button of the panel presses on Return and keypad Enter and draws the design's ring, as its
 // sliders do, and a button a press leaves on screen keeps the focus.
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 #include <QSet>
 #include <QSlider>
@@ -196,5 +197,74 @@ TEST_F(PanelKeyboardTest, theKeyboardIsBackOnRunDoctorOnceTheDoctorHasAnswered) 
     ASSERT_NE(QApplication::focusWidget(), nullptr) << "no control holds the keyboard";
     EXPECT_EQ(QApplication::focusWidget(), runDoctor()) << describeStop(panel(), QApplication::focusWidget()).toStdString();
 }
+
+
+// A setting's Apply that is gone by the time its operation has ended: the keyboard goes to the
+// first control that stands after its place in reading order, never nowhere.
+struct GoneApplyCase {
+    const char* name;
+    // The status the operation's end refreshes, beside the setting the server now holds.
+    JSONObject after;
+    // The control that has the keyboard then.
+    const char* focused;
+};
+
+void PrintTo(const GoneApplyCase& gone, std::ostream* out) { *out << gone.name; }
+
+class GoneApplyTest : public PanelKeyboardTest, public testing::WithParamInterface<GoneApplyCase> {};
+
+TEST_P(GoneApplyTest, theKeyboardGoesToTheNextControlInReadingOrder) {
+    answerFollowUpsAutomatically();
+    const JSONObject before{{"installed", JSONValue(true)}, {"runtimeState", JSONValue("managedHealthy")},
+                            {"backgroundJobsSupported", JSONValue(true)}, {"backgroundJobsEnabled", JSONValue(true)}};
+    publishStatus(before);
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    QWidget* utilities = panel().section(PanelSection::utilities);
+    const auto apply = [utilities]() -> QAbstractButton* {
+        for (QAbstractButton* button : utilities->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == QLatin1String("Apply background jobs") && button->isVisible()) return button;
+        return nullptr;
+    };
+    auto* toggle = utilities->findChild<QCheckBox*>();
+    for (QCheckBox* each : utilities->findChildren<QCheckBox*>())
+        if (each->text() == QLatin1String("Background jobs")) toggle = each;
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();
+    processPendingEvents();
+    ASSERT_NE(apply(), nullptr);
+    ASSERT_TRUE(apply()->isEnabled());
+    apply()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(apply(), Qt::Key_Return);
+    processPendingEvents();
+    ASSERT_TRUE(model().core().busy()) << "the setting is being applied";
+    JSONObject after = before;
+    after.insert(GetParam().after);
+    after["backgroundJobsEnabled"] = JSONValue(false);
+    answer("set-background-jobs", ScriptedHelperRunner::success());
+    processPendingEvents();
+    answer("status", statusReply(after));
+    ASSERT_TRUE(processEventsUntil([this] { return !model().core().busy(); }));
+    for (int turn = 0; turn < 5; ++turn) processPendingEvents();
+    ASSERT_TRUE(apply() == nullptr || !apply()->isEnabled()) << "the Apply is gone";
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "no control holds the keyboard";
+    EXPECT_TRUE(focused->isVisible() && focused->isEnabled()) << describeStop(panel(), focused).toStdString();
+    EXPECT_TRUE(utilities->isAncestorOf(focused)) << describeStop(panel(), focused).toStdString();
+    auto* button = qobject_cast<QAbstractButton*>(focused);
+    ASSERT_NE(button, nullptr) << describeStop(panel(), focused).toStdString();
+    EXPECT_EQ(button->accessibleName().isEmpty() ? button->text() : button->accessibleName(),
+              QString::fromUtf8(GetParam().focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ApplyGone, GoneApplyTest,
+    // The row gone, the next row's Apply stands in its place; the Apply disabled where it stands,
+    // the next control in reading order is the next row's switch.
+    testing::Values(GoneApplyCase{"theServerNoLongerOffersTheSetting", {{"backgroundJobsSupported", JSONValue(false)}},
+                                  "Apply show Claude sessions"},
+                    GoneApplyCase{"workTheServerRunsWaitsForTheSetting", {{"activeJobs", JSONValue(2)}},
+                                  "Show Claude sessions"}),
+    [](const testing::TestParamInfo<GoneApplyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

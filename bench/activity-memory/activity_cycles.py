@@ -2,9 +2,11 @@
 """Opens and closes the Activity window of a running Kiv Control COUNT times, as a user does: the
 panel's "Open Activity" pressed (AT-SPI), each of its sections visited, the window closed as a window manager closes it (the
 ICCCM's WM_DELETE_WINDOW message, sent through libX11). After each closing, once the window is gone and the copy has had SETTLE
-seconds, prints the process's VmRSS in KiB, one line for each opening.
+seconds, prints the process's VmRSS in KiB, one line for each opening. PAUSE seconds (none unless
+said) pass with the window closed before each later opening, as they do between a user's openings
+over a day: the copy's status and pet refreshes run in them.
 
-usage: activity_cycles.py PID COUNT SETTLE"""
+usage: activity_cycles.py PID COUNT SETTLE [PAUSE]"""
 import ctypes
 import os
 import subprocess
@@ -73,9 +75,12 @@ def rss_kib(pid):
 
 def main():
     pid, count, settle = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+    pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
     # The tree is read
     # afresh for each opening: the one read before a window went may hold objects that went with it.
-    for _ in range(count):
+    for opening in range(count):
+        if opening:
+            time.sleep(pause)
         app = application()
         press(app, "Open Activity")
         window = until(lambda: activity_windows(pid), "the Activity window did not open")[0]

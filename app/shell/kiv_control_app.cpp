@@ -18,6 +18,7 @@
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
 #include "pet/panel/session_pet_root_slots.h"
+#include "platform/system/freed_memory.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -48,6 +49,9 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
         MessagesFeature::factory(),
     };
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
+    // What an opening loaded and drew is freed with its window, but the C library would keep the
+    // pages for good: each opening would leave the resident size a step higher.
+    QObject::connect(activityWindow_.get(), &ActivityWindowPresenter::windowGone, [] { returnFreedMemory(); });
     startSessionPet();
     // Every control gets a name for assistive technology, the panel's and the pet's included.
     installKivAccessibleNames(*QCoreApplication::instance());

@@ -7,7 +7,8 @@
 # files, the pet off, the fake helper's status alone) opened in quick succession, and a large one
 # of real shape (bench/activity-memory/large_home_replies.py: a month of 300 meetings, 400 glasses
 # messages, 500 memories, 300 threads, 250 tasks, the real helper's session list of TRANSCRIPTS
-# transcripts) with the pet on and PAUSE seconds between openings, through which the status and
+# transcripts), where each opening opens a meeting's detail with an hour's transcript too, with
+# the pet on and PAUSE seconds between openings, through which the status and
 # pet refreshes run as they do over a user's day. The first opening builds what every later one
 # shares (fonts, icons, the sections' code paged in, the model's rows); what each later one adds is
 # what it keeps. Given a second build's bin folder (the previous release's, say), each home is
@@ -48,8 +49,8 @@ atspi_app_desktop
 # measure BUILD HOME OUT: one copy of BUILD's application in the home HOME ("small" or "large")
 # opened and closed $openings times; VmRSS after each closing goes to OUT, one line each, in KiB.
 measure() {
-  local build=$1 home=$2 out=$3 root=$work/$2-$RANDOM between=0 pet=false
-  [[ $home == large ]] && between=$pause pet=true
+  local build=$1 home=$2 out=$3 root=$work/$2-$RANDOM between=0 pet=false meeting=()
+  [[ $home == large ]] && between=$pause pet=true meeting=("Quarterly planning, ")
   bin=$build idle_app_copy "$root" "$pet"
   if [[ $home == large ]]; then
     idle_app_fill_home "$root/home" "$transcripts"
@@ -70,7 +71,7 @@ measure() {
   pids+=("$app")
   sleep "$warmup"
   idle_app_rss_kib "$app" >"$out.before"
-  /usr/bin/python3 "$source_root/bench/activity-memory/activity_cycles.py" "$app" "$openings" "$settle" "$between" >"$out" ||
+  /usr/bin/python3 "$source_root/bench/activity-memory/activity_cycles.py" "$app" "$openings" "$settle" "$between" "${meeting[@]}" >"$out" ||
     { tail -n 5 "$root/stderr.log" >&2; exit 1; }
   kill "$app"
   wait "$app" 2>/dev/null || true

@@ -6,7 +6,10 @@ seconds, prints the process's VmRSS in KiB, one line for each opening. PAUSE sec
 said) pass with the window closed before each later opening, as they do between a user's openings
 over a day: the copy's status and pet refreshes run in them.
 
-usage: activity_cycles.py PID COUNT SETTLE [PAUSE]"""
+In the Meetings section, the first meeting whose row's name begins with MEETING (when said) is
+opened too, its detail pane drawn with its transcript.
+
+usage: activity_cycles.py PID COUNT SETTLE [PAUSE [MEETING]]"""
 import ctypes
 import os
 import subprocess
@@ -14,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from atspi_app import application, press, until  # noqa: E402
+from atspi_app import application, press, press_where, until  # noqa: E402
 
 SECTIONS = ["Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks"]
 
@@ -76,6 +79,7 @@ def rss_kib(pid):
 def main():
     pid, count, settle = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
     pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
+    meeting = sys.argv[5] if len(sys.argv) > 5 else None
     # The tree is read
     # afresh for each opening: the one read before a window went may hold objects that went with it.
     for opening in range(count):
@@ -87,6 +91,9 @@ def main():
         for section in SECTIONS:
             press(app, "Open " + section)
             time.sleep(settle / 3)
+            if section == "Meetings" and meeting:
+                press_where(app, lambda name: name.startswith(meeting), f"meeting {meeting!r}")
+                time.sleep(settle)
         time.sleep(settle)
         close_window(int(window))
         until(lambda: window not in activity_windows(pid), "the Activity window did not close")

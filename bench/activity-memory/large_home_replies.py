@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""Writes the fake helper's replies of a large home of real shape into FOLDER: a month of MEETINGS
+"""Writes the fake helper's replies of a large home of real shape into FOLDER: a month of 300
 meetings with their summaries, a day of glasses messages, memories and threads with long texts, and
-a task list, each list as long as the server sends, so that each opening of the Activity window
+a task list, each list as long as the server sends, and the detail of a meeting with the
+transcript of an hour (that of the month's first meeting, "Quarterly planning", for any asked), so that each opening of the Activity window
 parses replies of hundreds of KB and builds thousands of rows, as it does for a user of a year.
 
 usage: large_home_replies.py FOLDER [SCALE]   (SCALE multiplies every count; 1 unless said)"""
+import datetime
 import json
 import os
 import random
 import sys
 
+# The title of the month's first meeting, the one bench/activity-memory.sh opens.
+FIRST_MEETING = "Quarterly planning"
 folder = sys.argv[1]
 scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 os.makedirs(folder, exist_ok=True)
@@ -32,15 +36,18 @@ def reply(subcommand, details):
         json.dump({"reply": {"ok": True, "message": "", "details": details}}, file)
 
 
+# The month the library opens at, the current one.
+month = datetime.date.today().strftime("%Y-%m")
 meetings = []
 for index in range(count(300)):
-    day = f"2026-12-{1 + index % 28:02d}"
-    meetings.append({"filename": f"{day}-meeting-{index}.md", "month": "2026-12", "domain": "work",
-                     "recordId": f"rec-{index}", "sessionId": f"s-{index}", "title": "Planning " + prose(6),
+    day = f"{month}-{1 + index % 28:02d}"
+    meetings.append({"filename": f"{day}-meeting-{index}.md", "month": month, "domain": "work",
+                     "recordId": f"rec-{index}", "sessionId": f"s-{index}",
+                     "title": FIRST_MEETING if index == 0 else "Planning " + prose(6),
                      "date": day, "time": "10:00", "domainAbbr": "WK", "duration": "45 min", "durationMinutes": 45,
                      "source": "g2", "librarySource": "g2", "topicCount": 5, "decisionCount": 3, "actionCount": 4,
                      "attendeeCount": 6, "summary": prose(120)})
-days = [{"date": f"2026-12-{day:02d}", "count": 11} for day in range(1, 29)]
+days = [{"date": f"{month}-{day:02d}", "count": 11} for day in range(1, 29)]
 reply("meetings-library", {"meetings": meetings, "days": days})
 reply("meetings", {"meetings": meetings})
 reply("recent-messages", {"date": "2026-12-18", "state": "ok", "messages": [
@@ -60,3 +67,10 @@ reply("tasks", {"tasks": [
     {"id": f"task-{index}", "ref": f"T{index}", "title": prose(8), "text": prose(60), "domain": "work",
      "column": "today", "section": "Today", "stage": "todo", "source": "glasses", "doneWhen": prose(10),
      "checked": index % 3 == 0} for index in range(count(250))]})
+speakers = ("Dana", "Lee", "Sam", "Robin", "Alex", "Kim")
+reply("meeting-library-detail", {
+    "title": meetings[0]["title"], "date": meetings[0]["date"], "time": "10:00", "domain": "work", "duration": "45 min",
+    "source": "g2", "librarySource": "g2", "recordId": meetings[0]["recordId"], "summary": prose(300),
+    "attendees": list(speakers), "topics": [prose(4) for _ in range(8)], "decisions": [prose(12) for _ in range(6)],
+    "actionItems": [{"task": prose(10), "owner": rng.choice(speakers)} for _ in range(8)],
+    "transcript": "\n\n".join(f"**{rng.choice(speakers)}:** {prose(40)}" for _ in range(count(600)))})

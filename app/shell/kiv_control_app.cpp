@@ -12,6 +12,7 @@
 #include "design/access/kiv_accessible_rows.h"
 #include "design/buttons/kiv_stock_controls.h"
 #include "design/look/kiv_palette.h"
+#include "design/look/kiv_style_cache.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
@@ -59,6 +60,8 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     installKivAccessibleRows();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
+    // The style's pieces drawn for the windows that closed give way to the open ones' at a small bound.
+    boundStylePixmapCache();
     // The hot key opens or raises the Activity window as it is, never choosing a section.
     desktop_.hotKeys().setOnFire([this] { showActivity(std::nullopt); });
     desktop_.hotKeys().registerCombo(model_->systemIntegration().activityHotKey.get());

@@ -50,7 +50,7 @@ atspi_app_desktop
 # opened and closed $openings times; VmRSS after each closing goes to OUT, one line each, in KiB.
 measure() {
   local build=$1 home=$2 out=$3 root=$work/$2-$RANDOM between=0 pet=false meeting=()
-  [[ $home == large ]] && between=$pause pet=true meeting=("Quarterly planning, ")
+  [[ $home == large ]] && between=$pause pet=true meeting=("Quarterly planning")
   bin=$build idle_app_copy "$root" "$pet"
   if [[ $home == large ]]; then
     idle_app_fill_home "$root/home" "$transcripts"

@@ -6,8 +6,8 @@ seconds, prints the process's VmRSS in KiB, one line for each opening. PAUSE sec
 said) pass with the window closed before each later opening, as they do between a user's openings
 over a day: the copy's status and pet refreshes run in them.
 
-In the Meetings section, the first meeting whose row's name begins with MEETING (when said) is
-opened too, its detail pane drawn with its transcript.
+In the Meetings section, the first meeting whose row or title begins with MEETING (when said) is
+clicked open too, its detail pane drawn with its transcript.
 
 usage: activity_cycles.py PID COUNT SETTLE [PAUSE [MEETING]]"""
 import ctypes
@@ -16,8 +16,10 @@ import subprocess
 import sys
 import time
 
+import pyatspi
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from atspi_app import application, press, press_where, until  # noqa: E402
+from atspi_app import application, press, showing_where, until  # noqa: E402
 
 SECTIONS = ["Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks"]
 
@@ -68,6 +70,13 @@ def close_window(window):
     x11.XCloseDisplay(display)
 
 
+def click(node):
+    """Clicks the middle of the object with the mouse, as a user opens a row (a build may name the
+    row itself or only the title in it)."""
+    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status", encoding="ascii") as status:
         for line in status:
@@ -92,7 +101,8 @@ def main():
             press(app, "Open " + section)
             time.sleep(settle / 3)
             if section == "Meetings" and meeting:
-                press_where(app, lambda name: name.startswith(meeting), f"meeting {meeting!r}")
+                click(until(lambda: showing_where(app, lambda name: name.startswith(meeting)),
+                            f"no meeting {meeting!r} on the screen"))
                 time.sleep(settle)
         time.sleep(settle)
         close_window(int(window))

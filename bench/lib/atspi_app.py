@@ -57,18 +57,12 @@ def until(condition, what, seconds=30):
 
 
 def press(app, name):
-    """Presses the object on the screen named `name` through its first action."""
-    press_where(app, lambda found: found == name, repr(name))
-
-
-def press_where(app, named, what):
-    """Presses the first object on the screen whose name `named` accepts through its first action
-    (`what` says which in the message of a failure); an object that goes between being found and
-    being pressed (a view built again) is looked for again."""
+    """Presses the object on the screen named `name` through its first action; an object that goes
+    between being found and being pressed (a view built again) is looked for again."""
     def pressed():
-        found = showing_where(app, named)
+        found = showing(app, name)
         try:
             return found is not None and (found.queryAction().doAction(0) or True)
         except Exception:  # it went: the next look finds the one that took its place
             return False
-    until(pressed, f"no {what} to press on the screen")
+    until(pressed, f"no {name!r} to press on the screen")

@@ -122,5 +122,7 @@ void ActivityWindowPresenter::windowClosing() {
     ActivityWindow* closing = window_;
     window_ = nullptr;
     closing->hide();
+    // Queued: a widget says it is destroyed before its children go.
+    connect(closing, &QObject::destroyed, this, &ActivityWindowPresenter::windowGone, Qt::QueuedConnection);
     closing->deleteLater();
 }

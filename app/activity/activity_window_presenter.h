@@ -38,6 +38,10 @@ public:
     // Saves at once the frame a move or resize that has just ended was to save a moment later.
     void savePendingFrame();
 
+signals:
+    // A closed window and all its views have been destroyed: what they held is free now.
+    void windowGone();
+
 private:
     ActivityWindow* build(ControllerModel& model);
     void restoreFrame(ActivityWindow& window);

@@ -13,12 +13,14 @@
 #include "design/access/kiv_accessible_rows.h"
 #include "design/buttons/kiv_stock_controls.h"
 #include "design/look/kiv_palette.h"
+#include "design/look/kiv_style_cache.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
 #include "pet/panel/session_pet_root_slots.h"
+#include "platform/system/freed_memory.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -49,6 +51,9 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
         MessagesFeature::factory(),
     };
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
+    // What an opening loaded and drew is freed with its window, but the C library would keep the
+    // pages for good: each opening would leave the resident size a step higher.
+    QObject::connect(activityWindow_.get(), &ActivityWindowPresenter::windowGone, [] { returnFreedMemory(); });
     startSessionPet();
     // Every control gets a name for assistive technology, the panel's and the pet's included.
     installKivAccessibleNames(*QCoreApplication::instance());
@@ -58,6 +63,8 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     installKivAccessiblePickers();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
+    // The style's pieces drawn for the windows that closed give way to the open ones' at a small bound.
+    boundStylePixmapCache();
     // The hot key opens or raises the Activity window as it is, never choosing a section.
     desktop_.hotKeys().setOnFire([this] { showActivity(std::nullopt); });
     desktop_.hotKeys().registerCombo(model_->systemIntegration().activityHotKey.get());

@@ -2,17 +2,24 @@
 """Opens and closes the Activity window of a running Kiv Control COUNT times, as a user does: the
 panel's "Open Activity" pressed (AT-SPI), each of its sections visited, the window closed as a window manager closes it (the
 ICCCM's WM_DELETE_WINDOW message, sent through libX11). After each closing, once the window is gone and the copy has had SETTLE
-seconds, prints the process's VmRSS in KiB, one line for each opening.
+seconds, prints the process's VmRSS in KiB, one line for each opening. PAUSE seconds (none unless
+said) pass with the window closed before each later opening, as they do between a user's openings
+over a day: the copy's status and pet refreshes run in them.
 
-usage: activity_cycles.py PID COUNT SETTLE"""
+In the Meetings section, the first meeting whose row or title begins with MEETING (when said) is
+clicked open too, its detail pane drawn with its transcript.
+
+usage: activity_cycles.py PID COUNT SETTLE [PAUSE [MEETING]]"""
 import ctypes
 import os
 import subprocess
 import sys
 import time
 
+import pyatspi
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from atspi_app import application, press, until  # noqa: E402
+from atspi_app import application, press, showing_where, until  # noqa: E402
 
 SECTIONS = ["Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks"]
 
@@ -63,6 +70,13 @@ def close_window(window):
     x11.XCloseDisplay(display)
 
 
+def click(node):
+    """Clicks the middle of the object with the mouse, as a user opens a row (a build may name the
+    row itself or only the title in it)."""
+    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status", encoding="ascii") as status:
         for line in status:
@@ -73,15 +87,23 @@ def rss_kib(pid):
 
 def main():
     pid, count, settle = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+    pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
+    meeting = sys.argv[5] if len(sys.argv) > 5 else None
     # The tree is read
     # afresh for each opening: the one read before a window went may hold objects that went with it.
-    for _ in range(count):
+    for opening in range(count):
+        if opening:
+            time.sleep(pause)
         app = application()
         press(app, "Open Activity")
         window = until(lambda: activity_windows(pid), "the Activity window did not open")[0]
         for section in SECTIONS:
             press(app, "Open " + section)
             time.sleep(settle / 3)
+            if section == "Meetings" and meeting:
+                click(until(lambda: showing_where(app, lambda name: name.startswith(meeting)),
+                            f"no meeting {meeting!r} on the screen"))
+                time.sleep(settle)
         time.sleep(settle)
         close_window(int(window))
         until(lambda: window not in activity_windows(pid), "the Activity window did not close")

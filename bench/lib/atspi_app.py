@@ -21,17 +21,22 @@ def application(seconds=60):
 
 def showing(node, name, depth=0):
     """The first object on the screen named `name` that offers an action."""
+    return showing_where(node, lambda found: found == name, depth)
+
+
+def showing_where(node, named, depth=0):
+    """The first object on the screen that offers an action and whose name `named` accepts."""
     if node is None or depth > 40:
         return None
     try:
-        if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+        if named(node.name) and node.getState().contains(pyatspi.STATE_SHOWING):
             try:
                 node.queryAction()
                 return node
             except NotImplementedError:
                 pass
         for index in range(node.childCount):
-            found = showing(node.getChildAtIndex(index), name, depth + 1)
+            found = showing_where(node.getChildAtIndex(index), named, depth + 1)
             if found is not None:
                 return found
     except Exception:  # an object that went while it was read
@@ -52,5 +57,12 @@ def until(condition, what, seconds=30):
 
 
 def press(app, name):
-    """Presses the object on the screen named `name` through its first action."""
-    until(lambda: showing(app, name), f"no {name!r} on the screen").queryAction().doAction(0)
+    """Presses the object on the screen named `name` through its first action; an object that goes
+    between being found and being pressed (a view built again) is looked for again."""
+    def pressed():
+        found = showing(app, name)
+        try:
+            return found is not None and (found.queryAction().doAction(0) or True)
+        except Exception:  # it went: the next look finds the one that took its place
+            return False
+    until(pressed, f"no {name!r} to press on the screen")

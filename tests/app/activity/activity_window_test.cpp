@@ -129,6 +129,31 @@ TEST_F(ActivityWindowTest, AShowWithASectionBuildsTheWindowAtIt) {
     EXPECT_TRUE(log.contains(QStringLiteral("closeClaudeSession")));
 }
 
+// What a closed window held is given back to the system once the window and every view it built
+// are gone, each time a window closes: never for a window only raised, never while a closed one
+// still stands.
+TEST_F(ActivityWindowTest, ThePresenterSaysWhenAClosedWindowAndItsViewsAreGone) {
+    auto activity = presenter();
+    QList<bool> windowStoodAtEachGone;
+    QPointer<ActivityWindow> window;
+    QPointer<QWidget> list;
+    QObject::connect(activity.get(), &ActivityWindowPresenter::windowGone,
+                     [&] { windowStoodAtEachGone << (!window.isNull() || !list.isNull()); });
+    for (int opening = 1; opening <= 2; ++opening) {
+        activity->show(model());
+        window = activity->window();
+        window->select(ActivitySection::sessions);
+        list = window->contentView();
+        ASSERT_NE(list, nullptr);
+        activity->show(model());
+        window->close();
+        EXPECT_EQ(windowStoodAtEachGone.size(), opening - 1) << "said before the closed window went";
+        ASSERT_TRUE(processEventsUntil([&] { return windowStoodAtEachGone.size() == opening; }));
+        EXPECT_TRUE(window.isNull());
+    }
+    EXPECT_EQ(windowStoodAtEachGone, (QList<bool>{false, false}));
+}
+
 TEST_F(ActivityWindowTest, ClosingAfterTheModelHasGoneOnlyForgetsTheWindow) {
     auto activity = presenter();
     activity->show(model());

@@ -242,18 +242,23 @@ protected:
         if (!committed()) outcome.whyNot = "the server never committed";
         outcome.bound = readOnly != nullptr;
         clock.hold(std::move(readOnly));
+        // The helper may sleep on its clock while its drain is held (a loaded machine makes it
+        // likelier): such a sleep comes before any refusal and must not give the folder back.
+        clock.sleep(0);
         server_->control().answerHeldDrains();
+        drainsAnswered_ = true;
         change.join();
         return outcome;
     }
 
     // Whether the helper met the refusal it must outlast: the server's own record of its adoption
-    // for an operation a restart ends, the receipt's save (at once) for one only the candidate may
-    // take over, and the restart itself (at once: its first try is refused) in a home that refuses
-    // the service manager's records.
+    // for an operation a restart ends, the receipt's save for one only the candidate may take over,
+    // and the restart itself (its first try is refused) in a home that refuses the service
+    // manager's records. The last two come once the held drain is answered, at the helper's first
+    // sleep after it.
     std::function<bool()> refusalMet() const {
         return [this] {
-            if (!GetParam().ended || GetParam().wholeHome) return true;
+            if (!GetParam().ended || GetParam().wholeHome) return drainsAnswered_.load();
             try {
                 return !server_->control().requestsTo("/api/maintenance/drain/adopt").empty();
             } catch (const std::exception&) {
@@ -267,6 +272,7 @@ protected:
     std::filesystem::path serverRecord_;
     std::unique_ptr<LaunchdFakeServer> server_;
     std::string bootBefore_;
+    std::atomic<bool> drainsAnswered_{false};
 };
 
 // Once the folder takes writes again, within the bound, an operation that a restart ends is ended

@@ -63,7 +63,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     installKivAccessiblePickers();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
-    // The style's pieces drawn for the windows that closed give way to the open ones' at a small bound.
+    // The style's drawings made for the windows that closed give way to the open ones' at a small bound.
     boundStylePixmapCache();
     // The hot key opens or raises the Activity window as it is, never choosing a section.
     desktop_.hotKeys().setOnFire([this] { showActivity(std::nullopt); });

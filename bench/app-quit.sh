@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# How long Quit takes, from a real press of the panel's "Quit" button to the end of the process
+# How long Quit takes, from a real press of the panel's "Quit" button (the release of the space bar
+# on it, sent from the timer's own process) to the end of the process
 # (bench/app-quit/quit_timer.py), in a heavy home (TRANSCRIPTS coding-agent transcripts, 2,500
 # unless said) once the copy has settled, and after a used session in that home (the pet on, the
 # Activity window opened and every one of its sections visited, Quit pressed while the helper runs

@@ -4,8 +4,8 @@
 #include "design/buttons/kiv_button.h"
 #include "design/look/kiv_type.h"
 #include "panel/panel_footer_label.h"
+#include "platform/system/quit_without_closing.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,8 +32,8 @@ ControlPanelFooter::ControlPanelFooter(ControllerModel& model, QWidget* parent)
     buttons->addWidget(quit_);
     column->addLayout(buttons);
 
-    // Quitting asks nothing and saves nothing: every change already went through the helper.
-    connect(quit_, &KivButton::clicked, this, [] { QCoreApplication::quit(); });
+    // Quitting asks nothing: every change already went through the helper.
+    connect(quit_, &KivButton::clicked, this, &quitWithoutClosingWindows);
     connect(&model_.core(), &ModelState::changed, this, &ControlPanelFooter::render);
     render();
 }

@@ -21,6 +21,7 @@
 #include "pet/panel/session_pet_root.h"
 #include "pet/panel/session_pet_root_slots.h"
 #include "platform/system/freed_memory.h"
+#include "platform/system/quit_without_closing.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -38,7 +39,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
         Clock::system(),
         TimerSource::system(),
         preferences_,
-        desktop_.services([] { QCoreApplication::quit(); }),
+        desktop_.services(&quitWithoutClosingWindows),
         InstallationFacts::forThisApplication(std::move(identity))};
     model_ = std::make_unique<ControllerModel>(services);
     const QList<ActivityFeatureFactory> activityFeatures{

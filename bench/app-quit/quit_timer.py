@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Times Quit in a running copy of Kiv Control, as a user meets it: from a real press of the panel's
-"Quit" button (the space bar on it) to the end of the process. With --used, first opens the Activity window and goes
-through each of its sections, as a day's use does. The buttons are found in the accessibility tree
-(AT-SPI) and the press is the keyboard's (xdotool), so that the time is the application's, not that
-of the animation of a button pressed through AT-SPI.
+"Quit" button (the release of the space bar on it, when the button acts) to the end of the process. With
+--used, first opens the Activity window and goes through each of its sections, as a day's use does.
+The buttons are found in the accessibility tree (AT-SPI) and the press is the keyboard's, so that the
+time is the application's, not that of the animation of a button pressed through AT-SPI. The key is
+sent from this process through the X server's test extension: a program started to send it (xdotool
+key takes 15-50 ms to start, press, wait and release) would be timed with the application.
 
 usage: quit_timer.py PID [--used] [--pause SECONDS]; prints "quit NNN.N ms"."""
 import argparse
+import ctypes
 import os
 import select
 import subprocess
@@ -36,6 +39,33 @@ def window_holding(pid, x, y):
     sys.exit("quit_timer: no window of the application holds its Quit button")
 
 
+class XTestKeyboard:
+    """The X server's keyboard, driven through its test extension (libXtst) from this process."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            sys.exit("quit_timer: cannot open the X display")
+
+    def keycode(self, name):
+        return self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+
+    def send(self, keycode, down):
+        """Sends the key's press or release and returns once the server has taken it."""
+        self.xtst.XTestFakeKeyEvent(self.display, keycode, 1 if down else 0, 0)
+        self.x11.XSync(self.display, 0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("pid", type=int)
@@ -61,9 +91,14 @@ def main():
     box = quit_button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "windowfocus", "--sync", window_holding(args.pid, box.x, box.y)], check=True)
     time.sleep(0.5)
+    keyboard = XTestKeyboard()
+    space = keyboard.keycode("space")
     ended = os.pidfd_open(args.pid)
+    # Held a moment, as a finger holds it, so that what the press itself does is not timed.
+    keyboard.send(space, down=True)
+    time.sleep(0.05)
     started = time.monotonic()
-    subprocess.run(["xdotool", "key", "space"], check=True)
+    keyboard.send(space, down=False)
     if not select.select([ended], [], [], 30)[0]:
         sys.exit("quit_timer: the process did not end within 30 s of Quit")
     print(f"quit {(time.monotonic() - started) * 1000:.1f} ms")

@@ -1,8 +1,11 @@
 // The control panel's shell: its fixed size, the order of its sections whatever order they are
 // placed in, the sections that depend on the model, the header, the footer, and the drafts that
 // follow the server when the panel appears and when the server's values change.
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -17,6 +20,18 @@
 #include "support-app/printers.h"
 
 namespace {
+
+// A window of the application that counts the close events it gets.
+class CloseCountingWindow : public QWidget {
+public:
+    int closeEvents = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closeEvents;
+        QWidget::closeEvent(event);
+    }
+};
 
 class ControlPanelTest : public PanelFixture {
 protected:
@@ -125,6 +140,20 @@ TEST_F(ControlPanelTest, theFooterNamesTheVersionsAndOffersQuit) {
     EXPECT_EQ(footer()->quitButton()->symbol(), "power");
     publishStatus({{"runtimeState", JSONValue("managedInPlace")}});
     EXPECT_EQ(footer()->label()->text(), "Kiv Control 1.4.2  \u2022  Server self-managed");
+}
+
+TEST_F(ControlPanelTest, quitEndsTheApplicationWithoutClosingItsWindowsOneByOne) {
+    // Closing the Activity window runs its close operations, each a change of the model that the
+    // other views draw again: work that a process about to end throws away.
+    CloseCountingWindow activity;
+    activity.show();
+    processPendingEvents();
+    constexpr int stillRunning = 7;
+    QTimer::singleShot(0, footer()->quitButton(), [this] { footer()->quitButton()->click(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(stillRunning); });
+    EXPECT_EQ(QApplication::exec(), 0) << "Quit ends the application";
+    EXPECT_EQ(activity.closeEvents, 0);
+    EXPECT_TRUE(activity.isVisible());
 }
 
 TEST_F(ControlPanelTest, appearingLoadsTheFencesAndTakesTheServersSettings) {

@@ -150,7 +150,8 @@ TEST_F(ControlPanelTest, quitEndsTheApplicationWithoutClosingItsWindowsOneByOne)
     processPendingEvents();
     constexpr int stillRunning = 7;
     QTimer::singleShot(0, footer()->quitButton(), [this] { footer()->quitButton()->click(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(stillRunning); });
+    // Held by the window, so that once Quit has ended the loop it cannot end a later test's.
+    QTimer::singleShot(5000, &activity, [] { QCoreApplication::exit(stillRunning); });
     EXPECT_EQ(QApplication::exec(), 0) << "Quit ends the application";
     EXPECT_EQ(activity.closeEvents, 0);
     EXPECT_TRUE(activity.isVisible());

@@ -73,7 +73,8 @@ TEST_F(MenuBarExtraTest, thePlainWindowComesBackAtItsOwnPlaceNotTheTrayPanels) {
 bool closingQuitsTheApplication(QWidget& window) {
     constexpr int stillRunning = 7;
     QTimer::singleShot(0, &window, [&window] { window.close(); });
-    QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(stillRunning); });
+    // Held by the window, so that after a closing that quit it cannot end a later loop.
+    QTimer::singleShot(200, &window, [] { QCoreApplication::exit(stillRunning); });
     return QApplication::exec() != stillRunning;
 }
 

@@ -51,9 +51,7 @@ atspi_app_desktop
 measure() {
   local build=$1 home=$2 out=$3 root=$work/$2-$RANDOM between=0 pet=false meeting=()
   [[ $home == large ]] && between=$pause pet=true
-  # The smoke leaves the meeting's detail out: once in a clean clone's CI run the meeting was not
-  # found on the screen within 30 s, a fault of the bench's drive not yet understood.
-  [[ $home == large && -z ${BENCH_SMOKE:-} ]] && meeting=("Quarterly planning")
+  [[ $home == large ]] && meeting=("Quarterly planning")
   bin=$build idle_app_copy "$root" "$pet"
   if [[ $home == large ]]; then
     idle_app_fill_home "$root/home" "$transcripts"

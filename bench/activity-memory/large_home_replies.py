@@ -2,17 +2,19 @@
 """Writes the fake helper's replies of a large home of real shape into FOLDER: a month of 300
 meetings with their summaries, a day of glasses messages, memories and threads with long texts, and
 a task list, each list as long as the server sends, and the detail of a meeting with the
-transcript of an hour (that of the month's first meeting, "Quarterly planning", for any asked), so that each opening of the Activity window
+transcript of an hour (that of today's latest meeting, "Quarterly planning", for any asked), so that each opening of the Activity window
 parses replies of hundreds of KB and builds thousands of rows, as it does for a user of a year.
 
 usage: large_home_replies.py FOLDER [SCALE]   (SCALE multiplies every count; 1 unless said)"""
+import calendar
 import datetime
 import json
 import os
 import random
 import sys
 
-# The title of the month's first meeting, the one bench/activity-memory.sh opens.
+# The title of today's latest meeting, the one bench/activity-memory.sh opens: the library opens at
+# today with the newest first, so it is on the screen whatever the date.
 FIRST_MEETING = "Quarterly planning"
 folder = sys.argv[1]
 scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
@@ -36,18 +38,22 @@ def reply(subcommand, details):
         json.dump({"reply": {"ok": True, "message": "", "details": details}}, file)
 
 
-# The month the library opens at, the current one.
-month = datetime.date.today().strftime("%Y-%m")
+# The month the library opens at, the current one, each of its days with meetings, today first.
+today = datetime.date.today()
+month = today.strftime("%Y-%m")
+month_days = calendar.monthrange(today.year, today.month)[1]
 meetings = []
 for index in range(count(300)):
-    day = f"{month}-{1 + index % 28:02d}"
+    day = f"{month}-{1 + (today.day - 1 + index) % month_days:02d}"
     meetings.append({"filename": f"{day}-meeting-{index}.md", "month": month, "domain": "work",
                      "recordId": f"rec-{index}", "sessionId": f"s-{index}",
                      "title": FIRST_MEETING if index == 0 else "Planning " + prose(6),
-                     "date": day, "time": "10:00", "domainAbbr": "WK", "duration": "45 min", "durationMinutes": 45,
+                     "date": day, "time": "18:00" if index == 0 else "10:00", "domainAbbr": "WK",
+                     "duration": "45 min", "durationMinutes": 45,
                      "source": "g2", "librarySource": "g2", "topicCount": 5, "decisionCount": 3, "actionCount": 4,
                      "attendeeCount": 6, "summary": prose(120)})
-days = [{"date": f"{month}-{day:02d}", "count": 11} for day in range(1, 29)]
+days = [{"date": f"{month}-{day:02d}", "count": sum(1 for meeting in meetings if meeting["date"] == f"{month}-{day:02d}")}
+        for day in range(1, month_days + 1)]
 reply("meetings-library", {"meetings": meetings, "days": days})
 reply("meetings", {"meetings": meetings})
 reply("recent-messages", {"date": "2026-12-18", "state": "ok", "messages": [

@@ -22,6 +22,7 @@
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
 #include "platform/system/app_instance.h"
+#include "platform/system/freed_memory.h"
 #include "platform/desktop/desktop_notice.h"
 #include "platform/system/session_display.h"
 #include "platform/system/worker_threads.h"
@@ -45,6 +46,7 @@ void tellEndingStart(const QString& title, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksInTheirOwnMappings();
     // Before anything reads the zone (Qt's first clock reading does) and before any thread starts;
     // the programs the application starts keep the user's zone.
     machine_zone::settleMachineZone();

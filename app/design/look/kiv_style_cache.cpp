@@ -6,3 +6,5 @@
 void boundStylePixmapCache() {
     QPixmapCache::setCacheLimit(std::min(QPixmapCache::cacheLimit(), kivStylePixmapCacheKiB));
 }
+
+void forgetStyleDrawings() { QPixmapCache::clear(); }

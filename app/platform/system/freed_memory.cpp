@@ -10,3 +10,11 @@ void returnFreedMemory() {
     malloc_trim(0);
 #endif
 }
+
+void keepLargeBlocksInTheirOwnMappings() {
+#if defined(__GLIBC__)
+    // The library's own starting size; setting it at all keeps it, and the heap's top is given
+    // back past its default 128 KB for good too.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}

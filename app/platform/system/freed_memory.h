@@ -9,3 +9,11 @@
 // Returns every whole free page to the system; the memory stays the program's to allocate again.
 // Does nothing where the C library offers no such call.
 void returnFreedMemory();
+
+// Keeps every block of 128 KB or more (a helper's reply, its text and its parse) in a mapping of
+// its own, unmapped when freed. The C library does so at first, but raises that size to each such
+// block freed, up to 32 MB, so that after the first reply every later one came from the heap, and
+// the small objects that live on filled the holes the replies left: the heap could give back
+// neither. To be called before any thread starts. Does nothing where the C library has no such
+// setting.
+void keepLargeBlocksInTheirOwnMappings();

@@ -7,6 +7,7 @@ parses replies of hundreds of KB and builds thousands of rows, as it does for a 
 
 usage: large_home_replies.py FOLDER [SCALE]   (SCALE multiplies every count; 1 unless said)"""
 import calendar
+import collections
 import datetime
 import json
 import os
@@ -52,8 +53,8 @@ for index in range(count(300)):
                      "duration": "45 min", "durationMinutes": 45,
                      "source": "g2", "librarySource": "g2", "topicCount": 5, "decisionCount": 3, "actionCount": 4,
                      "attendeeCount": 6, "summary": prose(120)})
-days = [{"date": f"{month}-{day:02d}", "count": sum(1 for meeting in meetings if meeting["date"] == f"{month}-{day:02d}")}
-        for day in range(1, month_days + 1)]
+calls = collections.Counter(meeting["date"] for meeting in meetings)
+days = [{"date": date, "count": calls[date]} for date in (f"{month}-{day:02d}" for day in range(1, month_days + 1))]
 reply("meetings-library", {"meetings": meetings, "days": days})
 reply("meetings", {"meetings": meetings})
 reply("recent-messages", {"date": "2026-12-18", "state": "ok", "messages": [

@@ -1,8 +1,10 @@
-// A style over the desktop's that trades its focus marks for the design's ring, and a filter that
-// presses a focused standard button on Return and keeps Escape in an open menu for the menu.
+// A style over the desktop's that trades its focus marks for the design's ring and draws equal
+// palettes as one, and a filter that presses a focused standard button on Return and keeps Escape
+// in an open menu for the menu.
 #include "design/buttons/kiv_stock_controls.h"
 
 #include "design/buttons/kiv_abstract_button.h"
+#include "design/look/kiv_shared_palettes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,6 +12,8 @@
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyleOption>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +30,36 @@ bool takesTheRing(const QWidget *widget)
 
 constexpr double ringRadius = 5;
 
+// For one drawing, the option carries the kept palette equal to its own, and its own again after.
+// The option is the caller's, made for this drawing alone; the style below it keys what it keeps by
+// the palette's identity (kiv_shared_palettes.h).
+class SharedPaletteForOneDrawing {
+public:
+    SharedPaletteForOneDrawing(const QStyleOption *option, KivSharedPalettes &palettes)
+        : option_(const_cast<QStyleOption *>(option))
+    {
+        if (!option_) return;
+        const QPalette &shared = palettes.shared(option_->palette);
+        if (shared.cacheKey() == option_->palette.cacheKey()) {
+            option_ = nullptr;
+            return;
+        }
+        own_ = std::exchange(option_->palette, shared);
+        // The group the drawing is for (a disabled or inactive control's) belongs to the option.
+        option_->palette.setCurrentColorGroup(own_.currentColorGroup());
+    }
+    ~SharedPaletteForOneDrawing()
+    {
+        if (option_) option_->palette = own_;
+    }
+    SharedPaletteForOneDrawing(const SharedPaletteForOneDrawing &) = delete;
+    SharedPaletteForOneDrawing &operator=(const SharedPaletteForOneDrawing &) = delete;
+
+private:
+    QStyleOption *option_;
+    QPalette own_;
+};
+
 class KivStockControlsStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -33,6 +67,7 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
+        const SharedPaletteForOneDrawing shared(option, palettes_);
         const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
         const bool whole = element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
         if (!whole || !button || !ringed(option, widget)) return QProxyStyle::drawControl(element, option, painter, widget);
@@ -45,6 +80,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget) const override
     {
+        const SharedPaletteForOneDrawing shared(option, palettes_);
         if (!ringed(option, widget)) return QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option); tool && control == CC_ToolButton) {
             QStyleOptionToolButton plain(*tool);
@@ -66,10 +102,14 @@ public:
     {
         // The ring stands in for the thin box wherever a stock button would still ask for it.
         if (element == PE_FrameFocusRect && takesTheRing(widget)) return;
+        const SharedPaletteForOneDrawing shared(option, palettes_);
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
 private:
+    // Drawing is const to the style; the kept palettes are what it has seen, not what it is.
+    mutable KivSharedPalettes palettes_;
+
     static bool ringed(const QStyleOption *option, const QWidget *widget)
     {
         return (option->state & State_HasFocus) && takesTheRing(widget);
@@ -112,6 +152,11 @@ protected:
 };
 
 } // namespace
+
+QStyle *kivStockControlsStyle(QStyle *base)
+{
+    return new KivStockControlsStyle(base);
+}
 
 void installKivStockControls(QApplication &application)
 {

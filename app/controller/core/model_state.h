@@ -62,6 +62,21 @@ public:
         emit owner_.changed();
     }
 
+    // As set, but a value equal to the one held leaves that one in place: rows the model keeps
+    // between a window's openings stay where they were made, rather than moving at each load into
+    // the freed memory around a window's views, where each keeps a page of it from being given back
+    // once the window goes. Only for values whose equality compares every member.
+    void setKeepingEqual(T value)
+        requires(Build == PublishedBuild::atOnce)
+    {
+        if (value == value_) {
+            notifyFollowers();
+            emit owner_.changed();
+            return;
+        }
+        set(std::move(value));
+    }
+
     // The value `build` makes, built at the first read rather than now. Until then nobody is told
     // of it, as nobody has seen the one before; a value that was read is built at once and set.
     void setWhenRead(std::function<T()> build)

@@ -95,7 +95,7 @@ void ContextRecordsState::applyList(Side& kindSide, const JSONObject& details) {
     }
     const qint64 shown = details.value(QStringLiteral("shown")).intValue().value_or(rows.size());
     const bool empty = rows.isEmpty();
-    kindSide.records.set(std::move(rows));
+    kindSide.records.setKeepingEqual(std::move(rows));
     if (kindSide.isThread) {
         const qint64 active = details.value(QStringLiteral("activeCount")).intValue().value_or(0);
         kindSide.headline.set(QString::number(shown) + QStringLiteral(" shown \u00B7 ") + QString::number(active) +

@@ -99,3 +99,21 @@ TEST(PublishedFollowTest, ASubscriptionMayOutliveItsMember) {
 }
 
 }  // namespace
+
+TEST(PublishedFollowTest, AnEqualValueSetKeepingEqualLeavesTheHeldOneInPlaceAndStillTellsFollowers) {
+    ModelState owner;
+    Published<QList<int>> member{owner, {1, 2, 3}};
+    const int* held = member->constData();
+    int told = 0;
+    int changedSignals = 0;
+    QObject::connect(&owner, &ModelState::changed, [&] { ++changedSignals; });
+    PublishedSubscription subscription = member.follow([&](const QList<int>&) { ++told; });
+
+    member.setKeepingEqual(QList<int>{1, 2, 3});
+    EXPECT_EQ(member->constData(), held) << "an equal list replaced the one held";
+    member.setKeepingEqual(QList<int>{1, 2, 4});
+    EXPECT_EQ(member.get(), (QList<int>{1, 2, 4}));
+
+    EXPECT_EQ(told, 3);  // the first value, then both assignments
+    EXPECT_EQ(changedSignals, 2);
+}

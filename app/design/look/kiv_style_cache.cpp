@@ -6,5 +6,3 @@
 void boundStylePixmapCache() {
     QPixmapCache::setCacheLimit(std::min(QPixmapCache::cacheLimit(), kivStylePixmapCacheKiB));
 }
-
-void forgetStyleDrawings() { QPixmapCache::clear(); }

@@ -16,7 +16,7 @@ import sys
 
 # The title of today's latest meeting, the one bench/activity-memory.sh opens: the library opens at
 # today with the newest first, so it is on the screen whatever the date.
-FIRST_MEETING = "Quarterly planning"
+OPENED_MEETING = "Quarterly planning"
 folder = sys.argv[1]
 scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 os.makedirs(folder, exist_ok=True)
@@ -48,7 +48,7 @@ for index in range(count(300)):
     day = f"{month}-{1 + (today.day - 1 + index) % month_days:02d}"
     meetings.append({"filename": f"{day}-meeting-{index}.md", "month": month, "domain": "work",
                      "recordId": f"rec-{index}", "sessionId": f"s-{index}",
-                     "title": FIRST_MEETING if index == 0 else "Planning " + prose(6),
+                     "title": OPENED_MEETING if index == 0 else "Planning " + prose(6),
                      "date": day, "time": "18:00" if index == 0 else "10:00", "domainAbbr": "WK",
                      "duration": "45 min", "durationMinutes": 45,
                      "source": "g2", "librarySource": "g2", "topicCount": 5, "decisionCount": 3, "actionCount": 4,

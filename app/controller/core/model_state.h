@@ -69,12 +69,9 @@ public:
     void setKeepingEqual(T value)
         requires(Build == PublishedBuild::atOnce)
     {
-        if (value == value_) {
-            notifyFollowers();
-            emit owner_.changed();
-            return;
-        }
-        set(std::move(value));
+        if (value != value_) value_ = std::move(value);
+        notifyFollowers();
+        emit owner_.changed();
     }
 
     // The value `build` makes, built at the first read rather than now. Until then nobody is told

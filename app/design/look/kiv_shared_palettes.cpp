@@ -17,6 +17,9 @@ std::size_t colourDigest(const QPalette& palette) {
 }  // namespace
 
 const QPalette& KivSharedPalettes::shared(const QPalette& palette) {
+    // A drawing inside another (a button's bevel in the button) comes with a kept palette already.
+    for (const Kept& entry : kept_)
+        if (entry.palette.cacheKey() == palette.cacheKey()) return entry.palette;
     const std::size_t digest = colourDigest(palette);
     for (const Kept& entry : kept_)
         if (entry.digest == digest && entry.palette == palette) return entry.palette;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "files/full_disk.h"
@@ -18,16 +20,19 @@
 #include "space/lifecycle_room.h"
 #include "lease_client/maintenance_lease_client.h"
 #include "frame/helper_error.h"
+#include "frame/service_manager.h"
 #include "launch/launchd_control.h"
 #include "lease/ended_receipt.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
 #include "unrecorded/unrecorded_operation.h"
+#include "support/build_tree.h"
 #include "support/helper_error_text.h"
 #include "support/launchd_fake_server.h"
 #include "support/read_only_folder.h"
 #include "support/small_disk.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -251,14 +256,31 @@ protected:
         return outcome;
     }
 
+    // Drives the service manager through a stand-in that runs it and notes each kickstart it
+    // refused in a folder outside the home, so that a whole home refusing writes still lets the
+    // test see the restart's first try refused.
+    void noteRefusedRestarts(KivControlHelper& helper) const {
+        const std::filesystem::path launchctl = restartNotes_.path() / "launchctl";
+        writeFile(launchctl, "#!/bin/sh\n'" + std::string(kiv_build::launchdBinary) +
+                                 "' \"$@\"\n"
+                                 "status=$?\n"
+                                 "if [ \"$1\" = kickstart ] && [ \"$status\" -ne 0 ]; then : >> \"${0%/*}/refused\"; fi\n"
+                                 "exit \"$status\"\n");
+        std::filesystem::permissions(launchctl, std::filesystem::perms::owner_all);
+        helper.useServiceManager(ServiceManager(launchctl));
+    }
+
     // Whether the helper met the refusal it must outlast: the server's own record of its adoption
-    // for an operation a restart ends, the receipt's save for one only the candidate may take over,
-    // and the restart itself (its first try is refused) in a home that refuses the service
-    // manager's records. The last two come once the held drain is answered, at the helper's first
-    // sleep after it.
+    // for an operation a restart ends, the restart itself (its first try is refused) where the
+    // whole home refuses the service manager's records too, and the receipt's save for one only
+    // the candidate may take over. The restart is told by its refusal, not by the time: on a loaded
+    // machine the helper sleeps while the receipt's first save is still under way, and giving the
+    // home back then would let that save hold. The save's refusal comes once the held drain is
+    // answered, at the helper's first sleep after it; a save that holds then ends the same way.
     std::function<bool()> refusalMet() const {
         return [this] {
-            if (!GetParam().ended || GetParam().wholeHome) return drainsAnswered_.load();
+            if (!GetParam().ended) return drainsAnswered_.load();
+            if (GetParam().wholeHome) return std::filesystem::exists(restartNotes_.path() / "refused");
             try {
                 return !server_->control().requestsTo("/api/maintenance/drain/adopt").empty();
             } catch (const std::exception&) {
@@ -268,6 +290,7 @@ protected:
     }
 
     TempHome home_;
+    TempHome restartNotes_{"kiv-restart-notes"};
     std::filesystem::path glasses_;
     std::filesystem::path serverRecord_;
     std::unique_ptr<LaunchdFakeServer> server_;
@@ -282,6 +305,7 @@ TEST_P(ReceiptRefusedForAWhile, ComesBackOnceTheHomeTakesWritesAgain) {
     const RefusedForAWhile& row = GetParam();
     LiftingClock clock(refusalMet());
     const auto helper = gate::makeHelper(server_->helperEnvironment(), home_.path(), clock);
+    noteRefusedRestarts(*helper);
     const Outcome outcome = commitWhileTheHomeRefusesWrites(*helper, clock);
     if (!outcome.bound) GTEST_SKIP() << outcome.whyNot;
 

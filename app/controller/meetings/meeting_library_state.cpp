@@ -44,9 +44,9 @@ void MeetingLibraryState::loadLibraryMeetings(std::function<void()> done) {
 }
 
 void MeetingLibraryState::applyMonth(const JSONObject& details) {
-    const QList<LibraryMeeting> rows = LibraryMeeting::decodeList(details.value(QStringLiteral("meetings")));
-    libraryMeetings.set(rows);
-    libraryDays.set(daysOfMonth(LibraryMeetingDay::decodeList(details.value(QStringLiteral("days"))), rows));
+    libraryMeetings.setKeepingEqual(LibraryMeeting::decodeList(details.value(QStringLiteral("meetings"))));
+    libraryDays.setKeepingEqual(
+        daysOfMonth(LibraryMeetingDay::decodeList(details.value(QStringLiteral("days"))), libraryMeetings.get()));
     chooseTodayOnce();
     libraryError.set(std::nullopt);
 }

@@ -42,8 +42,8 @@ void RecentMessagesState::refreshRecentMessages(bool quiet, std::function<void()
 void RecentMessagesState::applyReply(const JSONObject& details, bool quiet) {
     QList<GlassesTurn> turns = GlassesTurn::list(details.value(QStringLiteral("messages")));
     const bool empty = turns.isEmpty() || details.value(QStringLiteral("state")).stringValue() == QLatin1String("empty");
-    recentMessages.set(turns);
-    emit turnsLoaded(turns);
+    recentMessages.setKeepingEqual(std::move(turns));
+    emit turnsLoaded(recentMessages.get());
     recentGlassesDate.set(details.value(QStringLiteral("date")).stringValue());
     recentGlassesStatus.set(empty ? RecentGlassesStatus::empty : RecentGlassesStatus::ready);
     if (!quiet) core_.error.set(std::nullopt);

@@ -43,7 +43,7 @@ void TasksState::startLoad(std::function<void()> done) {
 
 void TasksState::publishLoad(const HelperResult& result) {
     if (result.succeeded()) {
-        tasks.set(TaskRow::decodeList(result.response().details.value(QStringLiteral("tasks"))));
+        tasks.setKeepingEqual(TaskRow::decodeList(result.response().details.value(QStringLiteral("tasks"))));
         tasksError.set(std::nullopt);
     } else {
         tasksError.set(result.error().errorDescription());

@@ -47,8 +47,9 @@ void ReviewInboxState::loadReviewableMeetings(std::function<void()> done) {
             }
             meetingsLoadFailed.set(false);
             const JSONObject& details = result.response().details;
-            const QList<ReviewableMeeting> meetings = lenient_fields::decodeEach<ReviewableMeeting>(details.value(QStringLiteral("meetings")));
-            reviewableMeetings.set(meetings);
+            reviewableMeetings.setKeepingEqual(
+                lenient_fields::decodeEach<ReviewableMeeting>(details.value(QStringLiteral("meetings"))));
+            const QList<ReviewableMeeting> meetings = reviewableMeetings.get();
             QStringList ids;
             for (const ReviewableMeeting& meeting : meetings) ids.append(meeting.sessionId);
             persistSpeakerList([&ids](SpeakerListMemory& memory) { memory.seedIfEmpty(ids); });

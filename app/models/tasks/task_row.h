@@ -49,4 +49,6 @@ struct TaskRow {
     // second, else the local form "yyyy-MM-dd HH:mm" the app writes, read as that minute in the
     // zone. Nothing for anything else, a bare date included.
     std::optional<QDateTime> runAtDate(const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
+
+    bool operator==(const TaskRow&) const = default;
 };

@@ -28,7 +28,7 @@ void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()>
     HelperRequest request(QStringList{QStringLiteral("activity-signals")}, loadLimitSeconds);
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.succeeded()) {
-            activitySignals.set(ActivitySignals(result.response().details));
+            activitySignals.setKeepingEqual(ActivitySignals(result.response().details));
             activitySignalsError.set(std::nullopt);
             loadedAt_ = services_.clock.uptime();
             failureLog_.succeeded();

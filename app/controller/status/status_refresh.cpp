@@ -43,7 +43,7 @@ void StatusRefresh::refresh(bool quiet, std::function<void()> done) {
 }
 
 void StatusRefresh::applySuccess(const HelperResponse& response, bool quiet, std::function<void()> finish) {
-    core_.status.set(ServerStatus::decode(response.details));
+    core_.status.setKeepingEqual(ServerStatus::decode(response.details));
     if (!core_.status->running) core_.withdrawFailureNotice();
     if (!quiet) core_.error.set(std::nullopt);
     // The captures are always loaded quietly; the activity signals are forced by a cycle someone

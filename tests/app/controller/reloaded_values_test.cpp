@@ -1,6 +1,6 @@
-// The lists each Activity opening loads again: a reload that brings the rows the model holds leaves
-// them where they are (so that rows made anew at every opening do not settle among the window's
-// freed memory), and a reload that brings other rows replaces them.
+// What each Activity opening and each status cycle loads again: a reload that brings what the model
+// holds leaves it where it is (so that rows made anew at every opening or refresh do not settle
+// among freed memory), and a reload that brings something else replaces it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,13 +10,13 @@
 
 namespace {
 
-struct ReloadedList {
+struct ReloadedValue {
     const char* name;
     QString subcommand;
     std::function<void(ControllerModel&)> load;
     // The reply's details, every row carrying `text`; a call builds every string anew.
     std::function<JSONObject(const QString& text)> details;
-    // Where the held lists keep their rows, and the text of their first row.
+    // Where the held values keep their rows or texts, and the text of their first row.
     std::function<std::vector<const void*>(ControllerModel&)> storage;
     std::function<QString(ControllerModel&)> firstText;
 };
@@ -27,7 +27,7 @@ JSONArray rowsWith(const std::function<JSONObject(int)>& row) {
     return rows;
 }
 
-const ReloadedList kLists[] = {
+const ReloadedValue kReloaded[] = {
     {"tasks", QStringLiteral("tasks"), [](ControllerModel& model) { model.tasks().loadTasks(true); },
      [](const QString& text) {
          return JSONObject{{"tasks", rowsWith([&](int index) {
@@ -108,26 +108,44 @@ const ReloadedList kLists[] = {
          return std::vector<const void*>{model.contextRecords().threadRecords->constData()};
      },
      [](ControllerModel& model) { return model.contextRecords().threadRecords->first().title; }},
+    {"status", QStringLiteral("status"), [](ControllerModel& model) { model.statusRefresh().refresh(true); },
+     [](const QString& text) { return JSONObject{{"running", JSONValue(true)}, {"version", text}}; },
+     [](ControllerModel& model) {
+         return std::vector<const void*>{model.core().status->version.value_or(QString()).constData()};
+     },
+     [](ControllerModel& model) { return model.core().status->version.value_or(QString()); }},
+    {"activity signals", QStringLiteral("activity-signals"),
+     [](ControllerModel& model) { model.activitySignals().loadActivitySignals(true); },
+     [](const QString& text) {
+         return JSONObject{{"messages", JSONObject{{"source", QStringLiteral("glasses")}, {"newest", text}}},
+                           {"legend", text}};
+     },
+     [](ControllerModel& model) {
+         return std::vector<const void*>{model.activitySignals().activitySignals->value().legend().constData()};
+     },
+     [](ControllerModel& model) { return model.activitySignals().activitySignals->value().legend(); }},
 };
 
-class ReloadedListsTest : public ControllerFixture {};
+class ReloadedValuesTest : public ControllerFixture {};
 
-TEST_F(ReloadedListsTest, AnEqualReloadKeepsTheHeldRowsAndADifferentOneReplacesThem) {
-    for (const ReloadedList& list : kLists) {
-        SCOPED_TRACE(list.name);
-        const auto loadWith = [&](const QString& text) {
-            list.load(model());
-            answer(list.subcommand, ScriptedHelperRunner::success(list.details(text), QStringLiteral("Ready")));
+TEST_F(ReloadedValuesTest, AnEqualReloadKeepsWhatIsHeldAndADifferentOneReplacesIt) {
+    for (const ReloadedValue& reloaded : kReloaded) {
+        SCOPED_TRACE(reloaded.name);
+        // Each reply's texts are made anew, as each reply a helper prints is read anew.
+        const auto loadWith = [&](const char* text) {
+            reloaded.load(model());
+            answer(reloaded.subcommand,
+                   ScriptedHelperRunner::success(reloaded.details(QString::fromUtf8(text)), QStringLiteral("Ready")));
         };
-        loadWith(QStringLiteral("Quarterly planning"));
-        const std::vector<const void*> held = list.storage(model());
-        ASSERT_EQ(list.firstText(model()), QStringLiteral("Quarterly planning"));
+        loadWith("Quarterly planning");
+        const std::vector<const void*> held = reloaded.storage(model());
+        ASSERT_EQ(reloaded.firstText(model()), QStringLiteral("Quarterly planning"));
 
-        loadWith(QStringLiteral("Quarterly planning"));
-        EXPECT_EQ(list.storage(model()), held) << "equal rows were made anew";
+        loadWith("Quarterly planning");
+        EXPECT_EQ(reloaded.storage(model()), held) << "equal rows were made anew";
 
-        loadWith(QStringLiteral("Budget review"));
-        EXPECT_EQ(list.firstText(model()), QStringLiteral("Budget review"));
+        loadWith("Budget review");
+        EXPECT_EQ(reloaded.firstText(model()), QStringLiteral("Budget review"));
     }
 }
 

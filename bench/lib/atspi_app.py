@@ -25,11 +25,17 @@ def showing(node, name, depth=0):
 
 
 def showing_where(node, named, depth=0):
-    """The first object on the screen that offers an action and whose name `named` accepts."""
+    """The first object on the screen that offers an action and whose name `named` accepts. What
+    is not on the screen holds nothing that is, so a hidden window or page is not walked: each
+    object asked is a round trip over D-Bus, and a large home's hidden rows made one walk outlast
+    the bound on a busy machine (the application's own root is no window and is always walked)."""
     if node is None or depth > 40:
         return None
     try:
-        if named(node.name) and node.getState().contains(pyatspi.STATE_SHOWING):
+        shown = node.getState().contains(pyatspi.STATE_SHOWING)
+        if depth and not shown:
+            return None
+        if shown and named(node.name):
             try:
                 node.queryAction()
                 return node

@@ -54,7 +54,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
     // What an opening loaded and drew is freed with its window, but the C library would keep the
     // pages for good: each opening would leave the resident size a step higher.
-    QObject::connect(activityWindow_.get(), &ActivityWindowPresenter::windowGone, [] { returnFreedMemory(); });
+    QObject::connect(activityWindow_.get(), &ActivityWindowPresenter::windowGone, &returnFreedMemory);
     startSessionPet();
     // Every control gets a name for assistive technology, the panel's and the pet's included.
     installKivAccessibleNames(*QCoreApplication::instance());

@@ -98,8 +98,6 @@ TEST(PublishedFollowTest, ASubscriptionMayOutliveItsMember) {
     SUCCEED();
 }
 
-}  // namespace
-
 TEST(PublishedFollowTest, AnEqualValueSetKeepingEqualLeavesTheHeldOneInPlaceAndStillTellsFollowers) {
     ModelState owner;
     Published<QList<int>> member{owner, {1, 2, 3}};
@@ -117,3 +115,5 @@ TEST(PublishedFollowTest, AnEqualValueSetKeepingEqualLeavesTheHeldOneInPlaceAndS
     EXPECT_EQ(told, 3);  // the first value, then both assignments
     EXPECT_EQ(changedSignals, 2);
 }
+
+}  // namespace

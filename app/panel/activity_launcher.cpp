@@ -145,10 +145,24 @@ ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActi
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(header_, &QAbstractButton::clicked, this, [this] { openActivity_(std::nullopt); });
     column()->addWidget(header_);
-    new ModelFollower(this, {&model.activitySignals()}, [this] { refresh(); });
+    // The marks load again at each opening of a section and every minute, mostly unchanged: the
+    // block is built again only when what it shows changed, so that a chip being pressed stays.
     // The warning says the server's state as the bar does; it changes with the status too.
-    new ModelFollower(this, {&model.core()}, [this] { return marksWarning(); }, [this] { refresh(); });
-    refresh();
+    new ModelFollower(this, {&model.activitySignals(), &model.core()}, [this] { return blockFacts(); },
+                      [this] { refresh(blockFacts()); });
+}
+
+ActivityLauncher::BlockFacts ActivityLauncher::blockFacts() const {
+    const ActivitySignalsState& marks = model_.activitySignals();
+    BlockFacts facts;
+    for (const ActivitySection section : allActivitySections) {
+        // A number hides the dot, so a chip never shows both.
+        const std::optional<qint64> number = marks.activityNumber(section);
+        facts.chips.append({section, activityChipMark(number, !number && marks.activityDot(section))});
+    }
+    if (marks.activitySignals.get()) facts.legend = marks.activitySignals->value().legend();
+    facts.warning = marksWarning();
+    return facts;
 }
 
 std::optional<QString> ActivityLauncher::marksWarning() const {
@@ -161,8 +175,8 @@ QList<ActivityChip*> ActivityLauncher::chips() const {
     return block_ ? block_->findChildren<ActivityChip*>() : QList<ActivityChip*>{};
 }
 
-void ActivityLauncher::refresh() {
-    QWidget* block = chipBlock();
+void ActivityLauncher::refresh(const BlockFacts& facts) {
+    QWidget* block = chipBlock(facts);
     if (block_) {
         delete column()->replaceWidget(block_, block);
         block_->hide();
@@ -173,27 +187,23 @@ void ActivityLauncher::refresh() {
     block_ = block;
 }
 
-QWidget* ActivityLauncher::chipBlock() {
-    const ActivitySignalsState& marks = model_.activitySignals();
+QWidget* ActivityLauncher::chipBlock(const BlockFacts& facts) {
     auto* block = new QWidget;
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(blockSpacing);
     auto* chips = new QWidget;
     auto* flow = new ChipFlowLayout(chips, blockSpacing);
-    for (const ActivitySection section : allActivitySections) {
-        // A number hides the dot, so a chip never shows both.
-        const std::optional<qint64> number = marks.activityNumber(section);
-        auto* chip = new ActivityChip(section, activityChipMark(number, !number && marks.activityDot(section)));
-        connect(chip, &QAbstractButton::clicked, this, [this, section] { openActivity_(section); });
+    for (const auto& [section, mark] : facts.chips) {
+        auto* chip = new ActivityChip(section, mark);
+        connect(chip, &QAbstractButton::clicked, this, [this, chip] { openActivity_(chip->section()); });
         flow->addWidget(chip);
     }
     layout->addWidget(chips);
-    if (marks.activitySignals.get() && !marks.activitySignals->value().legend().isEmpty())
-        layout->addWidget(new PanelLabel(marks.activitySignals->value().legend(), KivType::body(chipFontSize),
-                                         PanelTone::tertiary));
-    if (const std::optional<QString> text = marksWarning()) {
-        auto* warning = new PanelLabel(*text, KivType::body(chipFontSize), PanelTone::amber);
+    if (!facts.legend.isEmpty())
+        layout->addWidget(new PanelLabel(facts.legend, KivType::body(chipFontSize), PanelTone::tertiary));
+    if (facts.warning) {
+        auto* warning = new PanelLabel(*facts.warning, KivType::body(chipFontSize), PanelTone::amber);
         warning->setMaxLines(2);
         layout->addWidget(warning);
     }

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "models/status/activity_section.h"
 #include "panel/widgets/panel_card.h"
@@ -50,8 +51,18 @@ public:
     QList<ActivityChip*> chips() const;
 
 private:
-    void refresh();
-    QWidget* chipBlock();
+    // What the block under the header shows: each section's chip and its mark, the marks' legend,
+    // and the warning.
+    struct BlockFacts {
+        QList<std::pair<ActivitySection, ActivityChipMark>> chips;
+        QString legend;
+        std::optional<QString> warning;
+        bool operator==(const BlockFacts&) const = default;
+    };
+
+    BlockFacts blockFacts() const;
+    void refresh(const BlockFacts& facts);
+    QWidget* chipBlock(const BlockFacts& facts);
     // "Marks unavailable: " and why, in the bar's words while the status knows the server is not
     // installed or stopped; nothing while the marks loaded.
     std::optional<QString> marksWarning() const;

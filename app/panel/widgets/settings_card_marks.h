@@ -20,5 +20,6 @@ struct ActivityChipMark {
     std::optional<QString> badge;           // "7", or "99+" above 99
     std::optional<QString> badgeAccessible;  // "100 need you": the exact count
     bool dot = false;
+    bool operator==(const ActivityChipMark&) const = default;
 };
 ActivityChipMark activityChipMark(std::optional<qint64> number, bool dot);

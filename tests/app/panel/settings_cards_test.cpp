@@ -397,6 +397,48 @@ TEST_F(SettingsCardsTest, theLauncherOpensTheWindowAtTheChosenSectionAndShowsIts
     EXPECT_EQ(helper.callCount(), 1) << "the launcher starts no helper command";
 }
 
+// The marks load again at each opening of a section and every minute; a chip the user is pressing
+// stays the one they press unless what the chips show changed.
+TEST_F(SettingsCardsTest, theLaunchersChipsStayWhileWhatTheyShowIsUnchanged) {
+    ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
+    launcher.show();
+    const auto tasksNeedingYou = [](int count) {
+        return ScriptedHelperRunner::success(
+            {{"tasks", JSONObject{{"source", "tasks.md"}, {"needsYou", JSONValue(count)}}}, {"legend", "Number = needs you"}});
+    };
+    const auto load = [&](const HelperResult& result) {
+        model().activitySignals().loadActivitySignals(true);
+        answer("activity-signals", result);
+        processPendingEvents();
+    };
+    struct Step {
+        const char* what;
+        HelperResult answer;
+        bool chipsRemade;
+        std::optional<QString> tasksBadge;
+    };
+    const Step steps[] = {
+        {"the first marks", tasksNeedingYou(3), true, QStringLiteral("3")},
+        {"the same marks again", tasksNeedingYou(3), false, QStringLiteral("3")},
+        {"other marks", tasksNeedingYou(4), true, QStringLiteral("4")},
+        {"a failure", refusal("Server stopped"), true, QStringLiteral("4")},
+        {"the same failure again", refusal("Server stopped"), false, QStringLiteral("4")},
+        {"the marks back", tasksNeedingYou(4), true, QStringLiteral("4")},
+    };
+    QList<QPointer<ActivityChip>> before;
+    for (const Step& step : steps) {
+        load(step.answer);
+        const QList<ActivityChip*> chips = launcher.chips();
+        ASSERT_EQ(chips.size(), 7) << step.what;
+        EXPECT_EQ(chips.last()->mark().badge, step.tasksBadge) << step.what;
+        if (!before.isEmpty()) {
+            const bool remade = before.last().isNull() || before.last() != chips.last();
+            EXPECT_EQ(remade, step.chipsRemade) << step.what;
+        }
+        before = {chips.cbegin(), chips.cend()};
+    }
+}
+
 TEST_F(SettingsCardsTest, theLaunchersMarksWarningSaysWhatTheBarSaysOfTheServer) {
     ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
     launcher.show();

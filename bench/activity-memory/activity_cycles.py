@@ -19,7 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from atspi_app import application, press, showing_where, until  # noqa: E402
+from atspi_app import activity_window_object, application, press, showing_where, until  # noqa: E402
 
 SECTIONS = ["Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks"]
 
@@ -89,19 +89,20 @@ def main():
     pid, count, settle = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
     pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
     meeting = sys.argv[5] if len(sys.argv) > 5 else None
-    # The tree is read
-    # afresh for each opening: the one read before a window went may hold objects that went with it.
+    # The tree is read afresh for each opening: the one read before a window went may hold objects
+    # that went with it.
     for opening in range(count):
         if opening:
             time.sleep(pause)
         app = application()
         press(app, "Open Activity")
         window = until(lambda: activity_windows(pid), "the Activity window did not open")[0]
+        shown = activity_window_object(app)
         for section in SECTIONS:
-            press(app, "Open " + section)
+            press(shown, "Open " + section)
             time.sleep(settle / 3)
             if section == "Meetings" and meeting:
-                click(until(lambda: showing_where(app, lambda name: name.startswith(meeting)),
+                click(until(lambda: showing_where(shown, lambda name: name.startswith(meeting)),
                             f"no meeting {meeting!r} on the screen"))
                 time.sleep(settle)
         time.sleep(settle)

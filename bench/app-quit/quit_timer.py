@@ -19,7 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from atspi_app import application, press, showing, until  # noqa: E402
+from atspi_app import activity_window_object, application, press, showing, until  # noqa: E402
 
 SECTIONS = ["Sessions", "Meetings", "Speakers", "Memories", "Threads", "Tasks", "Messages"]
 
@@ -75,8 +75,9 @@ def main():
     app = application()
     if args.used:
         press(app, "Open Activity")
+        window = activity_window_object(app)
         for section in SECTIONS:
-            press(app, "Open " + section)
+            press(window, "Open " + section)
             time.sleep(args.pause)
     # The button stands at the foot of the panel's scrolled column, maybe below the screen: it is
     # given the keyboard and pressed with the space bar, which presses it as a click does (on the

@@ -1,5 +1,6 @@
 """What the benches that drive Kiv Control through its accessibility tree share: finding the
-application, an object on the screen by its name, and waiting for a condition with a bound."""
+application, an object on the screen by its name, the Activity window's own object, and waiting for
+a condition with a bound."""
 import sys
 import time
 
@@ -48,6 +49,19 @@ def showing_where(node, named, depth=0):
     except Exception:  # an object that went while it was read
         return None
     return None
+
+
+def activity_window_object(app):
+    """The Activity window's own object in the tree, once it shows. Its sections are pressed in it:
+    the panel's chips bear the same names, and one built again for new marks between being found
+    and being pressed takes no press."""
+    def shown():
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child is not None and child.name == "Kiv Activity" and child.getState().contains(pyatspi.STATE_SHOWING):
+                return child
+        return None
+    return until(shown, "the Activity window did not show in the accessibility tree")
 
 
 def until(condition, what, seconds=30):

@@ -47,6 +47,7 @@ void tellEndingStart(const QString& title, const QString& text) {
 
 int main(int argc, char** argv) {
     keepLargeBlocksInTheirOwnMappings();
+    keepOneHeapForAllThreads();
     // Before anything reads the zone (Qt's first clock reading does) and before any thread starts;
     // the programs the application starts keep the user's zone.
     machine_zone::settleMachineZone();

@@ -15,7 +15,7 @@ extern const char* const fakeHelperBinary;
 extern const char* const x11WindowHost;
 extern const char* const atspiWindowHost;
 // A program that asks the C library's own allocator, which the sanitizers replace in the tests.
-extern const char* const largeBlockProbe;
+extern const char* const allocatorProbe;
 extern const char* const fakesFolder;
 extern const char* const fixturesFolder;
 extern const char* const petResourcesFolder;

@@ -18,3 +18,9 @@ void keepLargeBlocksInTheirOwnMappings() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
+
+void keepOneHeapForAllThreads() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}

@@ -17,3 +17,12 @@ void returnFreedMemory();
 // neither. To be called before any thread starts. Does nothing where the C library has no such
 // setting.
 void keepLargeBlocksInTheirOwnMappings();
+
+// Keeps the allocations of every thread in the heap the main thread uses. The C library gives each
+// new thread a heap of its own, up to eight for each core: the helper replies parsed on the worker
+// threads left their texts, which the model's rows share, in whichever of those heaps parsed them,
+// each heap's pages partly used for good, and how many heaps a run made (how many threads happened
+// to ask at once) moved the resident size by some MB from one run to the next. The threads are few
+// and allocate between waits, so sharing one lock costs them nothing that shows. To be called
+// before any thread starts. Does nothing where the C library has no such setting.
+void keepOneHeapForAllThreads();

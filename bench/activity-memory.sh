@@ -13,7 +13,12 @@
 # shares (fonts, icons, the sections' code paged in, the model's rows); what each later one adds is
 # what it keeps. Given a second build's bin folder (the previous release's, say), each home is
 # measured with that build too, in the same session, and its growth printed beside this build's.
-# Target: the growth from the first opening to the last at most 2 MB, that is settled.
+# What each closing reads moves by up to a MB with where the allocator put what outlived the
+# window, and the freed pages of the heap fill with such objects over the first ten or so openings,
+# so one closing set against another says little. Settled: the mean of the last quarter of the
+# openings at most 0.5 MB above the mean of the quarter before it (openings 16-20 against 11-15 of
+# twenty), that is no climb still under way at the end; the growth after the first opening is
+# printed beside it.
 #
 # usage: bench/activity-memory.sh path/to/bin [path/to/reference/bin]
 #   (a bin folder holds kiv-control, its modules, kiv-fake-helper, kiv-control-helper, resources)
@@ -85,8 +90,16 @@ report() {
       printf "%s: rss %.1f MB before the first opening, %.1f MB after it, %.1f MB after opening %d\n", \
         label, before / 1024, rss[1] / 1024, rss[NR] / 1024, NR
       growth = rss[NR] - rss[1]
-      printf "  growth after the first opening: %.1f MB over %d openings (%.2f MB an opening; target at most 2 MB in all)\n", \
+      printf "  growth after the first opening: %.1f MB over %d openings (%.2f MB an opening)\n", \
         growth / 1024, NR - 1, (NR > 1 ? growth / 1024 / (NR - 1) : 0)
+      quarter = int(NR / 4)
+      if (quarter > 0) {
+        for (i = NR - 2 * quarter + 1; i <= NR; ++i) sum[i > NR - quarter] += rss[i]
+        last = sum[1] / quarter / 1024; previous = sum[0] / quarter / 1024
+        printf "  settling: openings %d-%d average %.1f MB, %+.1f MB from openings %d-%d: %s\n", \
+          NR - quarter + 1, NR, last, last - previous, NR - 2 * quarter + 1, NR - quarter, \
+          (last - previous <= 0.5 ? "settled (at most +0.5 MB)" : "still climbing (more than +0.5 MB)")
+      }
       line = "  rss after each opening (MB):"
       for (i = 1; i <= NR; ++i) line = line sprintf(" %.1f", rss[i] / 1024)
       print line

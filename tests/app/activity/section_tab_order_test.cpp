@@ -1,8 +1,13 @@
 // Every section of the Activity window, chosen from the rail's own tabs with its rows loaded, is
 // walked by Tab in reading order: from the navigation bar down through the rail, the section's
 // header and its controls, top to bottom and left to right within a row, a block beside another
-// (the Meetings calendar beside its list) whole before it, round to the start.
+// (the Meetings calendar beside its list) whole before it, round to the start; and each of those
+// stops keeps the keyboard through a pass of the status loop.
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "activity/activity_navigation_bar.h"
@@ -18,37 +23,61 @@ class SectionTabOrderTest : public SectionLoadFixture {
 protected:
     SectionTabOrderTest() { KivMotion::setReduceMotion(true); }
     ~SectionTabOrderTest() override { KivMotion::setReduceMotion(false); }
+
+    // The window shown, each of its sections in turn chosen from the rail with its rows loaded and
+    // the walk of its stops from the navigation bar's Home handed to `check`.
+    void forEverySection(const std::function<void(ActivityRailTab*, const QString&, const QList<QWidget*>&)>& check) {
+        tick();
+        // The Meetings calendar shows the month of its row with that day chosen, so that its day
+        // and "All month" stand among the stops.
+        model().meetingLibrary().libraryMonth.set(QStringLiteral("2026-12"));
+        model().meetingLibrary().selectLibraryDay(QStringLiteral("2026-12-14"));
+        window_ = everySectionWindow(model());
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        for (ActivityRailTab* tab : window_->rail()->tabs()) {
+            const QString title = sectionTitle(tab->section());
+            const SectionLoad* rows = sectionLoadOf(tab->section());
+            ASSERT_NE(rows, nullptr) << title.toStdString() << " has no rows to load";
+            use(*rows);
+            rows->pane(window_->windowState());
+            QTest::mouseClick(tab, Qt::LeftButton);
+            settle();
+            answerLoad(ScriptedHelperRunner::success(rows->answered));
+            if (!rows->row.isEmpty()) ASSERT_TRUE(shows(rows->row)) << title.toStdString() << seen();
+            window_->navigationBar()->homeButton()->setFocus(Qt::TabFocusReason);
+            check(tab, title, tabWalk(*window_));
+        }
+    }
 };
 
 TEST_F(SectionTabOrderTest, tabWalksEverySectionInReadingOrder) {
-    tick();
-    // The Meetings calendar shows the month of its row with that day chosen, so that its day and
-    // "All month" stand among the stops.
-    model().meetingLibrary().libraryMonth.set(QStringLiteral("2026-12"));
-    model().meetingLibrary().selectLibraryDay(QStringLiteral("2026-12-14"));
-    window_ = everySectionWindow(model());
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    for (ActivityRailTab* tab : window_->rail()->tabs()) {
-        const QString title = sectionTitle(tab->section());
-        const SectionLoad* rows = sectionLoadOf(tab->section());
-        ASSERT_NE(rows, nullptr) << title.toStdString() << " has no rows to load";
-        use(*rows);
-        rows->pane(window_->windowState());
-        QTest::mouseClick(tab, Qt::LeftButton);
-        settle();
-        answerLoad(ScriptedHelperRunner::success(rows->answered));
-        if (!rows->row.isEmpty()) ASSERT_TRUE(shows(rows->row)) << title.toStdString() << seen();
-
-        window_->navigationBar()->homeButton()->setFocus(Qt::TabFocusReason);
-        const QList<QWidget*> stops = tabWalk(*window_);
+    forEverySection([this](ActivityRailTab* tab, const QString& title, const QList<QWidget*>& stops) {
         QStringList described;
         for (QWidget* stop : stops) described << describeStop(*window_, stop);
         EXPECT_TRUE(stops.contains(tab)) << title.toStdString() << ": the walk goes round the whole window\n"
                                          << described.join('\n').toStdString();
         EXPECT_EQ(blockReadingOrderFault(*window_, stops).toStdString(), "") << title.toStdString() << "\n"
                                                                   << described.join('\n').toStdString();
-    }
+    });
+}
+
+// The status loop publishes every 12 seconds, equal or not: the keyboard stays where the user left
+// it through such a pass, at every stop of every section.
+TEST_F(SectionTabOrderTest, everyStopOfEverySectionKeepsTheKeyboardThroughAStatusPass) {
+    forEverySection([this](ActivityRailTab*, const QString& title, const QList<QWidget*>& walked) {
+        QList<std::pair<QPointer<QWidget>, QString>> stops;
+        for (QWidget* stop : walked) stops.append({stop, describeStop(*window_, stop)});
+        for (const auto& [stop, described] : stops) {
+            if (!stop) {
+                ADD_FAILURE() << title.toStdString() << ": " << described.toStdString() << " went in an earlier pass";
+                continue;
+            }
+            stop->setFocus(Qt::TabFocusReason);
+            tick();
+            EXPECT_TRUE(stop && QApplication::focusWidget() == stop) << title.toStdString() << ": " << described.toStdString();
+        }
+    });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The panel by keyboard alone: its row buttons and Activity chips show a focus mark at every
 // scale, Return presses them as Space does, and Tab walks the column in reading order; every
 // button of the panel presses on Return and keypad Enter and draws the design's ring, as its
-// sliders do, and a button a press leaves on screen keeps the focus.
+// sliders do, a button a press leaves on screen keeps the focus, and every stop keeps it through
+// a status cycle that changes nothing.
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
@@ -89,6 +90,48 @@ TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {
     QList<QWidget*> expected{stops.first()};
     for (qsizetype index = stops.size() - 1; index >= 0; --index) expected << stops.at(index);
     EXPECT_EQ(back, expected) << described.join('\n').toStdString();
+}
+
+// The status comes again every 12 seconds, and the Activity marks with it while the panel shows,
+// mostly unchanged: the keyboard stays where the user left it through such a cycle, at every stop.
+TEST_F(PanelKeyboardTest, everyStopKeepsTheKeyboardThroughACycleThatChangesNothing) {
+    panel().placeSection(PanelSection::activityLauncher,
+                         new ActivityLauncher(model(), [](std::optional<ActivitySection>) {}));
+    const JSONObject status{{"morningBriefSupported", JSONValue(true)}, {"tasksGate", JSONValue("")}};
+    struct Marks {
+        const char* what;
+        HelperResult answer;
+    };
+    const Marks marksAnswers[] = {
+        {"marks loaded", ScriptedHelperRunner::success({{"legend", "Number = needs you"}})},
+        {"marks refused", refusal("Server stopped")},
+    };
+    for (const Marks& marks : marksAnswers) {
+        SCOPED_TRACE(marks.what);
+        const auto cycle = [&] {
+            publishStatus(status);
+            model().activitySignals().loadActivitySignals(true);
+            answer("activity-signals", marks.answer);
+            processPendingEvents();
+        };
+        cycle();
+        model().core().doctorChecks.set({DoctorCheck("Server", "ok", "Running")});
+        processPendingEvents();
+        ASSERT_TRUE(activateForTest(panel()));
+        const QList<QWidget*> walked = tabWalk(panel());
+        EXPECT_GE(walked.size(), 8);
+        QList<std::pair<QPointer<QWidget>, QString>> stops;
+        for (QWidget* stop : walked) stops.append({stop, describeStop(panel(), stop)});
+        for (const auto& [stop, described] : stops) {
+            if (!stop) {
+                ADD_FAILURE() << described.toStdString() << " went in an earlier cycle";
+                continue;
+            }
+            stop->setFocus(Qt::TabFocusReason);
+            cycle();
+            EXPECT_TRUE(stop && QApplication::focusWidget() == stop) << described.toStdString();
+        }
+    }
 }
 
 TEST_F(PanelKeyboardTest, everyButtonOfThePanelPressesOnReturnAndEnterAndDrawsTheDesignsRing) {

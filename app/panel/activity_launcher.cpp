@@ -145,8 +145,9 @@ ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActi
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(header_, &QAbstractButton::clicked, this, [this] { openActivity_(std::nullopt); });
     column()->addWidget(header_);
-    // The marks load again at each opening of a section and every minute, mostly unchanged: the
-    // block is built again only when what it shows changed, so that a chip being pressed stays.
+    // The marks load again at every status pass while the panel shows and once a minute
+    // otherwise, mostly unchanged: the block is built again only when what it shows changed, so
+    // that a chip being pressed, or holding the keyboard, stays.
     // The warning says the server's state as the bar does; it changes with the status too.
     new ModelFollower(this, {&model.activitySignals(), &model.core()}, [this] { return blockFacts(); },
                       [this] { refresh(blockFacts()); });

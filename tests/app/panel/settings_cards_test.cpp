@@ -397,7 +397,7 @@ TEST_F(SettingsCardsTest, theLauncherOpensTheWindowAtTheChosenSectionAndShowsIts
     EXPECT_EQ(helper.callCount(), 1) << "the launcher starts no helper command";
 }
 
-// The marks load again at each opening of a section and every minute; a chip the user is pressing
+// The marks load again at every status pass while the panel shows; a chip the user is pressing
 // stays the one they press unless what the chips show changed.
 TEST_F(SettingsCardsTest, theLaunchersChipsStayWhileWhatTheyShowIsUnchanged) {
     ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});

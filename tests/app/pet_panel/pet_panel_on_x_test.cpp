@@ -312,7 +312,9 @@ TEST_F(PetPanelOnXChild, TheWindowNamesItselfAsThePetAndStaysOutOfTaskListsAndSw
     const QList<xcb_atom_t> none;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, x11Atom(connection_, "_NET_WM_STATE"),
                         XCB_ATOM_ATOM, 32, 0, none.constData());
-    xcb_flush(connection_);
+    // Read back before the pet shows: the X server takes each client's requests in its own turn, so
+    // a change only flushed could still land after the states the application writes on showing.
+    ASSERT_TRUE(x11AtomNames(connection_, window, "_NET_WM_STATE").isEmpty());
     pet().petEnabled.set(true);
     ASSERT_TRUE(processEventsUntil([&] { return panel_->isVisible(); }, petOnXSettleMilliseconds));
     EXPECT_TRUE(x11AtomNames(connection_, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));

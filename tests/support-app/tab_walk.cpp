@@ -4,9 +4,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
+#include <utility>
 
 #include "support-app/event_loop.h"
 
@@ -110,4 +112,20 @@ QString blockReadingOrderFault(QWidget& window, const QList<QWidget*>& stops) {
         }
     }
     return {};
+}
+
+QStringList stopsLosingTheKeyboard(QWidget& window, const QList<QWidget*>& stops, const std::function<void()>& pass) {
+    QList<std::pair<QPointer<QWidget>, QString>> described;
+    for (QWidget* stop : stops) described.append({stop, describeStop(window, stop)});
+    QStringList lost;
+    for (const auto& [stop, description] : described) {
+        if (!stop) {
+            lost << description + QStringLiteral(" went in an earlier pass");
+            continue;
+        }
+        stop->setFocus(Qt::TabFocusReason);
+        pass();
+        if (!stop || QApplication::focusWidget() != stop) lost << description;
+    }
+    return lost;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The keyboard's way through a window: Tab pressed from its first stop until the focus comes back
-// round, and whether those stops follow what a user reads (top to bottom, then left to right
-// within a row).
+// round, whether those stops follow what a user reads (top to bottom, then left to right within a
+// row), and whether each keeps the keyboard through something that should leave it alone.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -26,3 +28,7 @@ QString blockReadingOrderFault(QWidget& window, const QList<QWidget*>& stops);
 
 // A stop's description for a failure message: its class, its name or text, and its place.
 QString describeStop(QWidget& window, QWidget* stop);
+
+// Each stop given the keyboard in turn and `pass` run after (a refresh that changes nothing): the
+// stops that did not hold the keyboard after it, described, and those that went in an earlier pass.
+QStringList stopsLosingTheKeyboard(QWidget& window, const QList<QWidget*>& stops, const std::function<void()>& pass);

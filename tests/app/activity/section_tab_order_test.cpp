@@ -3,11 +3,8 @@
 // header and its controls, top to bottom and left to right within a row, a block beside another
 // (the Meetings calendar beside its list) whole before it, round to the start; and each of those
 // stops keeps the keyboard through a pass of the status loop.
-#include <QApplication>
-#include <QPointer>
 #include <QTest>
 #include <functional>
-#include <utility>
 #include <gtest/gtest.h>
 
 #include "activity/activity_navigation_bar.h"
@@ -65,18 +62,8 @@ TEST_F(SectionTabOrderTest, tabWalksEverySectionInReadingOrder) {
 // The status loop publishes every 12 seconds, equal or not: the keyboard stays where the user left
 // it through such a pass, at every stop of every section.
 TEST_F(SectionTabOrderTest, everyStopOfEverySectionKeepsTheKeyboardThroughAStatusPass) {
-    forEverySection([this](ActivityRailTab*, const QString& title, const QList<QWidget*>& walked) {
-        QList<std::pair<QPointer<QWidget>, QString>> stops;
-        for (QWidget* stop : walked) stops.append({stop, describeStop(*window_, stop)});
-        for (const auto& [stop, described] : stops) {
-            if (!stop) {
-                ADD_FAILURE() << title.toStdString() << ": " << described.toStdString() << " went in an earlier pass";
-                continue;
-            }
-            stop->setFocus(Qt::TabFocusReason);
-            tick();
-            EXPECT_TRUE(stop && QApplication::focusWidget() == stop) << title.toStdString() << ": " << described.toStdString();
-        }
+    forEverySection([this](ActivityRailTab*, const QString& title, const QList<QWidget*>& stops) {
+        EXPECT_EQ(stopsLosingTheKeyboard(*window_, stops, [this] { tick(); }), QStringList()) << title.toStdString();
     });
 }
 

@@ -118,19 +118,9 @@ TEST_F(PanelKeyboardTest, everyStopKeepsTheKeyboardThroughACycleThatChangesNothi
         model().core().doctorChecks.set({DoctorCheck("Server", "ok", "Running")});
         processPendingEvents();
         ASSERT_TRUE(activateForTest(panel()));
-        const QList<QWidget*> walked = tabWalk(panel());
-        EXPECT_GE(walked.size(), 8);
-        QList<std::pair<QPointer<QWidget>, QString>> stops;
-        for (QWidget* stop : walked) stops.append({stop, describeStop(panel(), stop)});
-        for (const auto& [stop, described] : stops) {
-            if (!stop) {
-                ADD_FAILURE() << described.toStdString() << " went in an earlier cycle";
-                continue;
-            }
-            stop->setFocus(Qt::TabFocusReason);
-            cycle();
-            EXPECT_TRUE(stop && QApplication::focusWidget() == stop) << described.toStdString();
-        }
+        const QList<QWidget*> stops = tabWalk(panel());
+        EXPECT_GE(stops.size(), 8);
+        EXPECT_EQ(stopsLosingTheKeyboard(panel(), stops, cycle), QStringList());
     }
 }
 

@@ -17,7 +17,7 @@
 #include "server_answers/maintenance_status.h"
 #include "state/ownership.h"
 #include "state/state_files.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/run_program.h"
 #include "support/stand_ins.h"
 #include "support/build_tree.h"

@@ -10,7 +10,7 @@
 #include "lease_client/maintenance_lease_client.h"
 #include "state/ownership.h"
 #include "support/helper_error_text.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 #include "switch_fixture.h"
 
 namespace fs = std::filesystem;

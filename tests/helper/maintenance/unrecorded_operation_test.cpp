@@ -28,9 +28,9 @@
 #include "unrecorded/unrecorded_operation.h"
 #include "support/build_tree.h"
 #include "support/helper_error_text.h"
-#include "support/launchd_fake_server.h"
-#include "support/read_only_folder.h"
-#include "support/small_disk.h"
+#include "support/servers/launchd_fake_server.h"
+#include "support/machine/read_only_folder.h"
+#include "support/machine/small_disk.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

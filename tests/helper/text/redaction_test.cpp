@@ -9,14 +9,9 @@
 #include "text/unicode_text.h"
 #include "text/utf16_bridge.h"
 #include "text/word_cut.h"
+#include "helper/text/repeated_text.h"
 
 namespace {
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    for (std::size_t index = 0; index < times; ++index) text += piece;
-    return text;
-}
 
 // A credential that follows another match, of another pattern or of its own, or overlaps it, is
 // redacted whole: no match may swallow the start of another credential and leave its key behind.
@@ -119,11 +114,6 @@ TEST(RedactedLead, ReadsOnlyTheBytesAUseOfItsCharactersShows) {
 // neither leave a word's piece ("…Claude-Co") nor the visible start of a credential behind.
 TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
     const std::string key(24, 'k');
-    const auto repeated = [](const std::string& piece, std::size_t times) {
-        std::string text;
-        for (std::size_t time = 0; time < times; ++time) text += piece;
-        return text;
-    };
     // A letter with 500,000 combining acute accents, and a family of four joined by zero-width joiners.
     const std::string endlessLetter = "a" + repeated("\xCC\x81", 500000);
     const std::string family = repeated("\xF0\x9F\x91\xA8\xE2\x80\x8D", 3) + "\xF0\x9F\x91\xA6";

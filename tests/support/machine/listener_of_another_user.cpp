@@ -2,7 +2,7 @@
 // threaded process, lets go of the test's descriptors, drops to the user, listens, reports on a
 // pipe and waits to be killed.
 
-#include "support/listener_of_another_user.h"
+#include "support/machine/listener_of_another_user.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/socket_address.h"
+#include "support/machine/socket_address.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Starting the helper tests' own Xvfb and ending it.
-#include "support/private_display.h"
+#include "support/machine/private_display.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/run_program.h"
 
 std::unique_ptr<PrivateDisplay> PrivateDisplay::start(std::string& failure) {

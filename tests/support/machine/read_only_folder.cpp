@@ -1,4 +1,4 @@
-#include "support/read_only_folder.h"
+#include "support/machine/read_only_folder.h"
 
 #include <sys/mount.h>
 

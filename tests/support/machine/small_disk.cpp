@@ -1,4 +1,4 @@
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 
 #include <fcntl.h>
 #include <linux/loop.h>

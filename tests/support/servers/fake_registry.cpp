@@ -1,6 +1,6 @@
 // The fake npm registry fixture and the environment in which real npm uses only it.
 
-#include "support/fake_registry.h"
+#include "support/servers/fake_registry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/environment.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 
 class TempHome;
 

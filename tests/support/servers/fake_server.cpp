@@ -1,9 +1,9 @@
 // Starts and drives the fake server for helper tests; the control calls go through
 // FakeServerControl, never through the HTTP code under test.
 
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 
-#include "support/fake_server_control.h"
+#include "support/servers/fake_server_control.h"
 #include "support/temp_home.h"
 
 FakeServer::FakeServer() { process_.emplace("fake-server.js", arguments_); }

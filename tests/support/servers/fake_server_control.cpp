@@ -1,7 +1,7 @@
 // The fake server's control calls over a plain socket: one HTTP/1.1 request per connection,
 // answered and closed by the server.
 
-#include "support/fake_server_control.h"
+#include "support/servers/fake_server_control.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

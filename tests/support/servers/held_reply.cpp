@@ -1,4 +1,4 @@
-#include "support/held_reply.h"
+#include "support/servers/held_reply.h"
 
 #include <cerrno>
 #include <chrono>

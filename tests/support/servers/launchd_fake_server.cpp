@@ -1,6 +1,6 @@
 // Bootstraps the fake server as the server job of a test home and waits for it to answer.
 
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 
 #include <chrono>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"
 #include "support/build_tree.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "frame/environment.h"
-#include "support/fake_server_control.h"
+#include "support/servers/fake_server_control.h"
 
 class KivControlHelper;
 class TempHome;

@@ -1,6 +1,6 @@
 // Starting and stopping the Node fakes that tests talk to over loopback.
 
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,11 +1,11 @@
 // The replaying npm's store and the environment that puts it in front of the real npm.
 
-#include "support/npm_replay.h"
+#include "support/servers/npm_replay.h"
 
 #include <stdexcept>
 
 #include "support/build_tree.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 
 NpmReplay::NpmReplay() {
     const auto npm = programOnPath("npm");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/helper_reply.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

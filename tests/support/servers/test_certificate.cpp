@@ -1,4 +1,4 @@
-#include "support/test_certificate.h"
+#include "support/servers/test_certificate.h"
 
 #include <stdexcept>
 

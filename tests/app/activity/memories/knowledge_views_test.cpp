@@ -13,7 +13,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/buttons/kiv_button.h"
-#include "activity_test_host.h"
+#include "app/activity/activity_test_host.h"
 #include "support-app/event_loop.h"
 
 namespace {

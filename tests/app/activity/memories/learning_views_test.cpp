@@ -10,7 +10,7 @@
 #include "app/controller/controller_fixture.h"
 #include "design/buttons/kiv_button.h"
 #include "design/look/kiv_icon_registry.h"
-#include "activity_test_host.h"
+#include "app/activity/activity_test_host.h"
 #include "support-app/event_loop.h"
 
 namespace {

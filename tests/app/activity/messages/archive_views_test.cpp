@@ -16,7 +16,7 @@
 #include "activity/messages/list/message_block.h"
 #include "activity/messages/list/messages_list_view.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "activity_test_host.h"
+#include "app/activity/activity_test_host.h"
 #include "app/controller/controller_fixture.h"
 #include "design/buttons/kiv_button.h"
 #include "design/cards/kiv_row_card.h"

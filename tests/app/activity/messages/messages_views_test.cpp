@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "activity_test_host.h"
+#include "app/activity/activity_test_host.h"
 #include "activity/messages/list/attachment_strip.h"
 #include "activity/messages/list/message_detail_pane.h"
 #include "activity/messages/list/message_row_view.h"

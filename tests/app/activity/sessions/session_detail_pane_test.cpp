@@ -10,7 +10,7 @@
 #include "app/controller/controller_fixture.h"
 #include "design/buttons/kiv_button.h"
 #include "design/cards/kiv_confirm.h"
-#include "sessions_session_support.h"
+#include "app/activity/sessions_session_support.h"
 #include "support-app/event_loop.h"
 
 namespace {

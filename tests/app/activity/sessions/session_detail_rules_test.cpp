@@ -4,7 +4,7 @@
 
 #include "activity/sessions/session_detail_rules.h"
 #include "models/pet/scheduled_job_run.h"
-#include "sessions_session_support.h"
+#include "app/activity/sessions_session_support.h"
 #include "support-app/locale_clock_text.h"
 
 namespace {

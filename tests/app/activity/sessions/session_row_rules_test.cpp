@@ -4,7 +4,7 @@
 
 #include "activity/sessions/session_row_rules.h"
 #include "design/drawings/kiv_brand.h"
-#include "sessions_session_support.h"
+#include "app/activity/sessions_session_support.h"
 #include "support-app/locale_clock_text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/sessions/sessions_list_rules.h"
-#include "sessions_session_support.h"
+#include "app/activity/sessions_session_support.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/cards/kiv_row_card.h"
-#include "sessions_session_support.h"
+#include "app/activity/sessions_session_support.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Which state the meetings-to-review list shows.
 #include <gtest/gtest.h>
 
-#include "../controller/controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "activity/speakers/meetings_to_review.h"
 
 namespace {

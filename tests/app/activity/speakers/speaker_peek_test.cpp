@@ -1,7 +1,7 @@
 // The meetings list's 45-second peek: its key, its waits and its replacement.
 #include <gtest/gtest.h>
 
-#include "../controller/controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "activity/speakers/speaker_peek.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "claude_transcript_records.h"
-#include "session_fixtures.h"
+#include "helper/sessions/claude_transcript_records.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/live/claude_tail_activity.h"
 #include "support/temp_home.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/live/codex_rollout_activity.h"
 #include "support/temp_home.h"
 #include "support/uuid_v7.h"

@@ -8,7 +8,7 @@
 #include "frame/kiv_control_helper.h"
 #include "state/mutation_lock.h"
 #include "support/helper_reply.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"
 #include "support/temp_home.h"

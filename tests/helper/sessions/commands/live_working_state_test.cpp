@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/live/live_working_state.h"
 
 namespace {

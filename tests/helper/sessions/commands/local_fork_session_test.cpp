@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "claude_transcript_records.h"
-#include "session_fixtures.h"
+#include "helper/sessions/claude_transcript_records.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/chat/local_fork_session.h"
 #include "sessions/commands/chat/session_chat_identifiers.h"
 #include "support/temp_home.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/live/pet_live_rows.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "claude_transcript_records.h"
+#include "helper/sessions/claude_transcript_records.h"
 #include "frame/kiv_control_helper.h"
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/chat/session_chat_identifiers.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"
 #include "support/temp_home.h"

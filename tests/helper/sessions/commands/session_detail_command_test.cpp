@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "claude_transcript_records.h"
-#include "session_fixtures.h"
+#include "helper/sessions/claude_transcript_records.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/list/session_detail_command.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/transcript_lines.h"

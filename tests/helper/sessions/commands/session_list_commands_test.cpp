@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <thread>
 
-#include "claude_transcript_records.h"
+#include "helper/sessions/claude_transcript_records.h"
 #include "frame/kiv_control_helper.h"
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/session_list_cache.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/hostile_zones.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/search_budget.h"
 #include "support/temp_home.h"

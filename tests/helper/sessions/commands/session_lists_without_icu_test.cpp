@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
-#include "support/held_reply.h"
+#include "helper/sessions/session_fixtures.h"
+#include "support/servers/held_reply.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"
 

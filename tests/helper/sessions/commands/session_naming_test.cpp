@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "support/uuid_v7.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/list/session_reveal_command.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "claude_transcript_records.h"
+#include "helper/sessions/claude_transcript_records.h"
 #include "frame/kiv_control_helper.h"
-#include "session_fixtures.h"
-#include "sqlite_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
+#include "helper/sessions/sqlite_fixtures.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/commands/list/local_session_search.h"
 #include "sessions/commands/list/session_search_command.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/search_budget.h"
 #include "support/temp_home.h"

@@ -10,7 +10,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/stream/session_stream_command.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

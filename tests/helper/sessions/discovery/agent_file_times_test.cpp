@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "support/temp_home.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/walk_budget.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/message_text.h"

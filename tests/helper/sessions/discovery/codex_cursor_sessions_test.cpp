@@ -3,12 +3,12 @@
 #include <fstream>
 
 #include "frame/kiv_control_helper.h"
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/cursor_composer_meta.h"
 #include "sessions/discovery/cursor_sessions.h"
 #include "sessions/discovery/session_index.h"
-#include "sqlite_fixtures.h"
+#include "helper/sessions/sqlite_fixtures.h"
 #include "support/temp_home.h"
 
 namespace {

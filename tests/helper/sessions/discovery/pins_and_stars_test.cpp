@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "frame/kiv_control_helper.h"
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/pins_and_stars.h"
-#include "sqlite_fixtures.h"
+#include "helper/sessions/sqlite_fixtures.h"
 #include "support/temp_home.h"
 
 namespace {

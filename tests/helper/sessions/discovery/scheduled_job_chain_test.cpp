@@ -9,7 +9,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "support/temp_home.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/session_file_lookup.h"
 #include "support/temp_home.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/commands/list/local_session_search.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"

@@ -6,7 +6,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "sessions/discovery/sqlite_query.h"
-#include "sqlite_fixtures.h"
+#include "helper/sessions/sqlite_fixtures.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session_fixtures.h"
+#include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/kickstart_brief.h"
 #include "text/redaction.h"
 #include "sessions/discovery/transcript_parsing.h"

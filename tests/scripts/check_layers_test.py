@@ -388,6 +388,67 @@ class HelperRoomsTest(unittest.TestCase):
                 self.assertIn(fault, run.stderr.splitlines())
 
 
+# A service manager tree whose rooms keep their order: the header another program includes beneath
+# everything, the frame, the store and the logs side by side, the supervisor, the verbs, main.cpp.
+SOUND_LAUNCHD = {
+    "main.cpp": '#include "verbs/verbs.h"\n#include "logs/log_relay.h"\n',
+    "interface/kiv_launchd_in_process.h": "#include <string>\n",
+    "frame/launchd_failure.h": "#include <string>\n",
+    "frame/boot_id.cpp": '#include "frame/launchd_failure.h"\n',
+    "store/job_store.h": '#include "frame/launchd_failure.h"\n#include "kiv_launchd_in_process.h"\n',
+    "logs/log_file.h": '#include "frame/launchd_failure.h"\n',
+    "logs/log_relay.h": '#include "log_file.h"\n',
+    "supervisor/job_loading.h": '#include "store/job_store.h"\n#include "logs/log_file.h"\n',
+    "verbs/verbs.h": '#include "supervisor/job_loading.h"\n#include "../interface/kiv_launchd_in_process.h"\n',
+}
+
+
+class LaunchdRoomsTest(unittest.TestCase):
+    def test_the_service_managers_own_tree_and_a_sound_tree_keep_their_order(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, SOUND_LAUNCHD)
+            for folder in (os.path.join(SOURCE_ROOT, "tools", "kiv-launchd"), root):
+                run = run_check("--launchd", folder)
+                self.assertEqual(run.returncode, 0, folder + ": " + run.stderr)
+
+    def test_an_include_upward_or_across_the_rooms_fails(self):
+        cases = [
+            ("the frame up to the supervisor", "frame/boot_id.cpp", '#include "supervisor/job_loading.h"\n',
+             'tools/kiv-launchd/frame/boot_id.cpp:1: includes "supervisor/job_loading.h" (supervisor), '
+             'which frame may not use'),
+            ("the store across to the logs", "store/job_store.h", '#include "logs/log_file.h"\n',
+             'tools/kiv-launchd/store/job_store.h:1: includes "logs/log_file.h" (logs), which store may not use'),
+            ("the logs across to the store, beside the file", "logs/log_file.h", '#include "../store/job_store.h"\n',
+             'tools/kiv-launchd/logs/log_file.h:1: includes "../store/job_store.h" (store), which logs may not use'),
+            ("the supervisor up to the verbs", "supervisor/job_loading.h", '#include <verbs/verbs.h>\n',
+             'tools/kiv-launchd/supervisor/job_loading.h:1: includes <verbs/verbs.h> (verbs), '
+             'which supervisor may not use'),
+            ("the verbs up to the program's entry", "verbs/verbs.h", '#include "../main.cpp"\n',
+             'tools/kiv-launchd/verbs/verbs.h:1: includes "../main.cpp" (main), which verbs may not use'),
+            ("the header another program includes up to the frame", "interface/kiv_launchd_in_process.h",
+             '#include "frame/launchd_failure.h"\n',
+             'tools/kiv-launchd/interface/kiv_launchd_in_process.h:1: includes "frame/launchd_failure.h" (frame), '
+             'which interface may not use'),
+        ]
+        for name, path, text, fault in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, {**SOUND_LAUNCHD, path: text})
+                run = run_check("--launchd", root)
+                self.assertEqual(run.returncode, 1, run.stdout)
+                self.assertIn(fault, run.stderr.splitlines())
+
+    def test_a_room_outside_the_order_or_a_folder_that_is_not_there_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**SOUND_LAUNCHD, "extras/thing.h": '#include "frame/launchd_failure.h"\n'})
+            run = run_check("--launchd", root)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("tools/kiv-launchd/extras/: a folder on no floor; give it one in scripts/check-layers",
+                          run.stderr.splitlines())
+        run = run_check("--launchd", "/nonexistent/kiv-launchd")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("no folder at /nonexistent/kiv-launchd", run.stderr)
+
+
 def check_layers_module():
     """scripts/check-layers read as a module, for its rooms on orders of the test's own."""
     loader = importlib.machinery.SourceFileLoader("check_layers", SCRIPT)

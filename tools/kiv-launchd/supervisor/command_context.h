@@ -1,6 +1,7 @@
 #pragma once
-// What every verb works with: the shared job state, the user whose domain it serves, the caller's
-// environment, where its report goes and the kiv-launchd program that supervisors run.
+// What every verb and the job loading beneath the verbs work with: the shared job state, the user
+// whose domain it serves, the caller's environment, where its report goes and the kiv-launchd
+// program that supervisors run.
 
 #include <filesystem>
 #include <ostream>

@@ -1,35 +1,14 @@
 #!/usr/bin/env python3
-"""scripts/check-layers fails on an include, quoted or angled, that points to a floor above or to a
-room beside its own, naming the file, line and include, and passes the app as it is; with --helper
-it holds the helper's rooms to their order the same way, with --helper-links it reads their
-object files for a symbol a room takes from a room above it, and with --class-files it fails on a
-class of the app spread over more than three sources or a second source without a header, of a
-class or of a header's free functions; with --circles it fails on files of a folder without rooms
-(tools/kiv-launchd) that include one another, however long the way round."""
+"""scripts/check-layers' include check fails on an include, quoted or angled, that points to a floor
+above or to a room beside its own, naming the file, line and include, and passes the app as it is;
+with --helper it holds the helper's rooms to their order the same way, and with --launchd the
+service manager's; and it names the folders an app floor may include for the build."""
 
-import importlib.machinery
-import importlib.util
 import os
-import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
 
-SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCRIPT = os.path.join(SOURCE_ROOT, "scripts", "check-layers")
-
-
-def run_check(*arguments):
-    return subprocess.run([sys.executable, SCRIPT, *arguments], capture_output=True, text=True, check=False)
-
-
-def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as handle:
-            handle.write(text)
+from layers_test_support import SOURCE_ROOT, run_check, write_tree
 
 
 # A tree whose every include stays on its floor or goes below.
@@ -157,7 +136,7 @@ class CheckLayersTest(unittest.TestCase):
             write_tree(root, {"extras/thing.h": '#include "models/json/value.h"\n'})
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
-            self.assertIn("app/extras/: a folder on no floor; give it one in scripts/check-layers",
+            self.assertIn("app/extras/: a folder on no floor; give it one in scripts/layers/floors.py",
                           run.stderr.splitlines())
 
     def test_a_file_outside_the_rooms_of_a_folder_of_rooms_fails(self):
@@ -166,7 +145,7 @@ class CheckLayersTest(unittest.TestCase):
             write_tree(root, {"models/loose.h": '#include "models/json/value.h"\n'})
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
-            self.assertIn("app/models/: a folder on no floor; give it one in scripts/check-layers",
+            self.assertIn("app/models/: a folder on no floor; give it one in scripts/layers/floors.py",
                           run.stderr.splitlines())
 
     def test_a_controller_room_on_no_floor_fails(self):
@@ -175,7 +154,7 @@ class CheckLayersTest(unittest.TestCase):
             write_tree(root, {"controller/extras/thing.h": '#include "controller/core/model_state.h"\n'})
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
-            self.assertIn("app/controller/extras/: a folder on no floor; give it one in scripts/check-layers",
+            self.assertIn("app/controller/extras/: a folder on no floor; give it one in scripts/layers/floors.py",
                           run.stderr.splitlines())
 
 
@@ -183,102 +162,6 @@ class CheckLayersTest(unittest.TestCase):
         run = run_check("--folders-of", "pet_sprites")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.strip(), "pet_sprites;models;platform")
-
-
-class ClassFilesTest(unittest.TestCase):
-    """--class-files: a class of app/ defined over more than three sources, or a source with no
-    header that is not the one source of a header's class or free functions, fails."""
-
-    # Small classes, one a file pair: a state, a queue with a nested row type, a class whose one
-    # source has no header of its own (a Linux implementation of an interface), a call of another
-    # namespace's function inside a body, and a return type that names a template.
-    SOUND = {
-        "controller/pet/pet_state.h": "class PetState {};\n",
-        "controller/pet/pet_state.cpp": "PetState::PetState() {}\nvoid PetState::poll() {\n    other::call();\n}\n",
-        "controller/pet/pet_queue.h": "class PetQueue {};\n",
-        "controller/pet/pet_queue.cpp": "void PetQueue::load() {}\nQString PetQueue::Row::text() const { return {}; }\n",
-        "controller/pet/pet_art.cpp": "std::optional<QImage> PetArt::decode(const QString& path) { return {}; }\n",
-        "controller/pet/pet_art_files.cpp": "void PetArtFiles::install() {}\n",
-        "main.cpp": "int main() { return 0; }\n",
-    }
-    # Two more sources of PetState, each with its header: three in all.
-    THREE_SOURCES = {"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
-                     "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n"}
-
-    def test_small_classes_pass_and_a_class_spread_wider_or_a_header_less_second_source_fails(self):
-        cases = [
-            ("small classes, one a file pair", {}, None),
-            ("a class over three sources", self.THREE_SOURCES, None),
-            ("a template's members in their one source",
-             {"models/published.h": "", "models/published.cpp": "template <typename T>\n"
-                                                               "void Published<T>::set(T value) {}\n"}, None),
-            ("the one source of a header's functions, its helpers of internal linkage",
-             {"platform/clipboard.h": "class Clipboard {};\nstd::unique_ptr<Clipboard> makeSystemClipboard();\n",
-              "platform/clipboard_linux.cpp": "namespace {\nconst char* closing = \"}\";  // and a } here\n"
-                                              "QString mode() { return {}; }\n}  // namespace\n"
-                                              "static bool ready() { return true; }\n"
-                                              "std::unique_ptr<Clipboard> makeSystemClipboard() {\n"
-                                              "    return ready() ? nullptr : nullptr;\n}\n"}, None),
-            ("a program's entry not named main.cpp",
-             {"galleries/pet/pet_gallery.cpp": "namespace {\nQImage drawPage() { return {}; }\n}\n"
-                                               "int main(int argc, char** argv) { return 0; }\n"}, None),
-            ("a header-less source of free functions no header declares",
-             {"panel/card_rows.cpp": "QWidget* cardRow() { return {}; }\n"},
-             "app/panel/card_rows.cpp: has no header of its own, and defines cardRow, which no header declares; "
-             "declare them in app/panel/card_rows.h, or make them static or put them in an anonymous namespace"),
-            ("a header-less second source of a header's functions beside its own source",
-             {"panel/server/status_card.h": "namespace parts {\nvoid appendServer(int inputs);\n"
-                                     "void appendMeetings(int inputs);\n}\n",
-              "panel/server/status_card.cpp": "namespace parts {\nvoid appendServer(int inputs) {}\n}  // namespace parts\n",
-              "panel/server/status_card_meetings.cpp": "namespace parts {\nnamespace {\nvoid row() {}\n}  // namespace\n"
-                                                "void appendMeetings(int inputs) {\n    row();\n}\n}  // namespace parts\n"},
-             "app/panel/server/status_card_meetings.cpp: has no header of its own, and defines appendMeetings of "
-             "app/panel/server/status_card.h, whose declarations app/panel/server/status_card.cpp defines too; move them into a "
-             "header of its own, app/panel/server/status_card_meetings.h"),
-            ("two header-less sources of one header's functions",
-             {"galleries/design/gallery_pages.h": "class QWidget;\nnamespace gallery {\nQWidget *palettePage();\n"
-                                                  "QWidget *menuPage();\n}\n",
-              "galleries/design/foundation_pages.cpp": "namespace gallery {\nQWidget *palettePage()\n{\n"
-                                                       "    return nullptr;\n}\n}\n",
-              "galleries/design/control_pages.cpp": "namespace gallery {\nQWidget *menuPage()\n{\n"
-                                                    "    return nullptr;\n}\n}\n"},
-             "app/galleries/design/foundation_pages.cpp: has no header of its own, and defines palettePage of "
-             "app/galleries/design/gallery_pages.h, whose declarations app/galleries/design/control_pages.cpp defines "
-             "too; move them into a header of its own, app/galleries/design/foundation_pages.h"),
-            ("a class over four sources",
-             {**self.THREE_SOURCES, "controller/pet/pet_notice.h": "",
-              "controller/pet/pet_notice.cpp": "void PetState::notify() {}\n"},
-             "app: PetState has its members defined over 4 source files (controller/pet/pet_jump.cpp, "
-             "controller/pet/pet_notice.cpp, controller/pet/pet_send.cpp, controller/pet/pet_state.cpp)"),
-            ("a header-less second source of a class", {"controller/pet/pet_art_cache.cpp": "void PetArt::cache() {}\n"},
-             "app/controller/pet/pet_art_cache.cpp: has no header of its own, and is not the one source of PetArt"),
-            ("a header-less second source of a class with a header",
-             {"models/claude_session_pet.cpp": "bool ClaudeSession::isPetVisible() const { return true; }\n",
-              "models/sessions/claude_session.h": "", "models/sessions/claude_session.cpp": "QString ClaudeSession::title() const {}\n"},
-             "app/models/claude_session_pet.cpp: has no header of its own, and is not the one source of ClaudeSession"),
-            ("a header-less source of two classes",
-             {"panel/card_parts.cpp": "void CardRow::draw() {}\nvoid CardColumn::draw() {}\n"},
-             "app/panel/card_parts.cpp: has no header of its own, and is not the one source of CardColumn or CardRow"),
-        ]
-        for name, files, fault in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                write_tree(root, self.SOUND)
-                write_tree(root, files)
-                run = run_check("--class-files", root)
-                if fault is None:
-                    self.assertEqual(run.returncode, 0, run.stderr)
-                else:
-                    self.assertEqual(run.returncode, 1, run.stdout)
-                    self.assertIn(fault, run.stderr.splitlines())
-
-    def test_a_folder_that_is_not_there_fails(self):
-        run = run_check("--class-files", "/nonexistent/app")
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("no folder at /nonexistent/app", run.stderr)
-
-    def test_the_apps_own_tree_passes(self):
-        run = run_check("--class-files", os.path.join(SOURCE_ROOT, "app"))
-        self.assertEqual(run.returncode, 0, run.stderr)
 
 
 # A helper tree whose rooms keep their order: the frame beneath every room, the command table and
@@ -373,13 +256,13 @@ class HelperRoomsTest(unittest.TestCase):
             write_tree(root, {"extras/thing.h": '#include "frame/reply.h"\n'})
             run = run_check("--helper", root)
             self.assertEqual(run.returncode, 1)
-            self.assertIn("helper/extras/: a folder on no floor; give it one in scripts/check-layers",
+            self.assertIn("helper/extras/: a folder on no floor; give it one in scripts/layers/floors.py",
                           run.stderr.splitlines())
 
     def test_a_file_directly_in_a_folder_of_rooms_or_in_an_inner_room_outside_the_order_fails(self):
-        for path, fault in [("sessions/loose.h", "helper/sessions/: a folder on no floor; give it one in scripts/check-layers"),
+        for path, fault in [("sessions/loose.h", "helper/sessions/: a folder on no floor; give it one in scripts/layers/floors.py"),
                             ("sessions/extras/thing.h",
-                             "helper/sessions/extras/: a folder on no floor; give it one in scripts/check-layers")]:
+                             "helper/sessions/extras/: a folder on no floor; give it one in scripts/layers/floors.py")]:
             with self.subTest(path), tempfile.TemporaryDirectory() as root:
                 write_tree(root, SOUND_HELPER)
                 write_tree(root, {path: '#include "frame/reply.h"\n'})
@@ -442,199 +325,9 @@ class LaunchdRoomsTest(unittest.TestCase):
             write_tree(root, {**SOUND_LAUNCHD, "extras/thing.h": '#include "frame/launchd_failure.h"\n'})
             run = run_check("--launchd", root)
             self.assertEqual(run.returncode, 1)
-            self.assertIn("tools/kiv-launchd/extras/: a folder on no floor; give it one in scripts/check-layers",
+            self.assertIn("tools/kiv-launchd/extras/: a folder on no floor; give it one in scripts/layers/floors.py",
                           run.stderr.splitlines())
         run = run_check("--launchd", "/nonexistent/kiv-launchd")
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("no folder at /nonexistent/kiv-launchd", run.stderr)
-
-
-def check_layers_module():
-    """scripts/check-layers read as a module, for its rooms on orders of the test's own."""
-    loader = importlib.machinery.SourceFileLoader("check_layers", SCRIPT)
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("check_layers", loader))
-    loader.exec_module(module)
-    return module
-
-
-class NestedRoomsTest(unittest.TestCase):
-    """A folder of rooms inside a room of rooms, or inside a plain folder, keeps its order and stands
-    where its folder does."""
-
-    def test_nested_rooms_keep_their_order_and_stand_where_their_folder_does(self):
-        module = check_layers_module()
-        order = {"frame": 0, "sessions": 1, "pet": 1, "commands": 2}
-        rooms = module.Rooms("commands", order, lambda source, target: order[target] < order[source],
-                             {"sessions": [{"rows"}, {"commands"}], "sessions/commands": [{"chat", "live"}, {"list"}],
-                              "pet/views": [{"rules"}, {"rows"}], "pet/card": [{"look"}, {"field"}]},
-                             composing={"pet/card"})
-        cases = [
-            ("sessions/commands/list/a.h", "sessions/commands/chat/b.h", True),
-            ("sessions/commands/chat/a.h", "sessions/commands/list/b.h", False),
-            ("sessions/commands/chat/a.h", "sessions/commands/live/b.h", False),
-            ("sessions/commands/chat/a.h", "sessions/rows/b.h", True),
-            ("sessions/rows/a.h", "sessions/commands/chat/b.h", False),
-            ("sessions/commands/chat/a.h", "frame/b.h", True),
-            ("frame/a.h", "sessions/commands/chat/b.h", False),
-            ("commands/a.h", "sessions/commands/chat/b.h", True),
-            ("pet/views/rows/a.h", "pet/views/rules/b.h", True),
-            ("pet/views/rules/a.h", "pet/views/rows/b.h", False),
-            ("pet/views/rules/a.h", "pet/panel/b.h", True),
-            ("pet/panel/a.h", "pet/views/rows/b.h", True),
-            ("pet/views/rows/a.h", "sessions/rows/b.h", False),
-            ("commands/a.h", "pet/views/rules/b.h", True),
-            ("pet/card/a.h", "pet/card/field/b.h", True),
-            ("pet/card/field/a.h", "pet/card/look/b.h", True),
-            ("pet/card/look/a.h", "pet/card/a.h", False),
-            ("pet/card/look/a.h", "pet/views/rules/b.h", True),
-            ("pet/views/rules/a.h", "pet/card/a.h", True),
-            ("frame/a.h", "pet/card/a.h", False),
-        ]
-        for source, target, allowed in cases:
-            with self.subTest(f"{source} -> {target}"):
-                source_part, target_part = rooms.part_of(source), rooms.part_of(target)
-                self.assertIn(source_part, rooms.known)
-                self.assertIn(target_part, rooms.known)
-                self.assertEqual(rooms.may_include(source_part, target_part), allowed)
-        for loose in ("sessions/commands/a.h", "pet/views/a.h", "sessions/commands/extras/a.h"):
-            with self.subTest(loose):
-                self.assertNotIn(rooms.part_of(loose), rooms.known)
-
-
-def compile_objects(root, sources):
-    """Each source compiled to <path>.o beside where the build would put it, as the release build
-    lays out kiv_helper_core's objects by room."""
-    compiler = shutil.which("clang++") or shutil.which("c++")
-    for path, text in sources.items():
-        source = os.path.join(root, "src", path)
-        os.makedirs(os.path.dirname(source), exist_ok=True)
-        with open(source, "w", encoding="utf-8") as handle:
-            handle.write(text)
-        target = os.path.join(root, "objects", path + ".o")
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        subprocess.run([compiler, "-std=c++20", "-c", source, "-o", target], check=True)
-    return os.path.join(root, "objects"), os.path.join(root, "src")
-
-
-# A frame function, a room's service built on it, and a command above both using each.
-SOUND_OBJECTS = {
-    "frame/helper.cpp": "int frameValue() { return 1; }\n",
-    "http/request.cpp": "int frameValue();\nint serverAnswer() { return frameValue() + 1; }\n",
-    "status/report.cpp": "int serverAnswer();\nint frameValue();\n"
-                         "inline int shared() { return 3; }\nint report() { return serverAnswer() + frameValue() + shared(); }\n",
-    "verbs/start.cpp": "inline int shared() { return 3; }\nint start() { return shared(); }\n",
-    "sessions/rows/label.cpp": "int frameValue();\nint label() { return frameValue(); }\n",
-    "sessions/commands/list/list.cpp": "int label();\nint report();\nint sessionList() { return label() + report(); }\n",
-}
-
-
-@unittest.skipUnless(shutil.which("nm") and (shutil.which("clang++") or shutil.which("c++")), "needs nm and a compiler")
-class HelperLinksTest(unittest.TestCase):
-    def test_objects_that_take_only_from_below_pass(self):
-        with tempfile.TemporaryDirectory() as root:
-            run = run_check("--helper-links", *compile_objects(root, SOUND_OBJECTS))
-            self.assertEqual(run.returncode, 0, run.stderr)
-
-    def test_an_object_whose_source_is_gone_is_passed_over(self):
-        with tempfile.TemporaryDirectory() as root:
-            objects, sources = compile_objects(root, {**SOUND_OBJECTS, "frame/moved.cpp":
-                                                      "int serverAnswer();\nint moved() { return serverAnswer(); }\n"})
-            os.remove(os.path.join(sources, "frame/moved.cpp"))
-            run = run_check("--helper-links", objects, sources)
-            self.assertEqual(run.returncode, 0, run.stderr)
-
-    def test_a_symbol_taken_from_a_room_above_or_beside_fails(self):
-        cases = [
-            ("a frame member defined in a room above", "frame/helper.cpp",
-             "int serverAnswer();\nint frameValue() { return serverAnswer(); }\n",
-             "helper/frame/helper.cpp.o: takes serverAnswer() from http, which frame may not use"),
-            ("a lower room reaching up to status", "verbs/start.cpp",
-             "int report();\nint start() { return report(); }\n",
-             "helper/verbs/start.cpp.o: takes report() from status, which verbs may not use"),
-            ("across rooms side by side", "records/generation.cpp",
-             "int serverAnswer();\nint generation() { return serverAnswer(); }\n",
-             "helper/records/generation.cpp.o: takes serverAnswer() from http, which records may not use"),
-            ("a session reader taking a session command's", "sessions/discovery/walk.cpp",
-             "int sessionList();\nint walk() { return sessionList(); }\n",
-             "helper/sessions/discovery/walk.cpp.o: takes sessionList() from sessions/commands/list, "
-             "which sessions/discovery may not use"),
-        ]
-        for name, path, text, fault in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                run = run_check("--helper-links", *compile_objects(root, {**SOUND_OBJECTS, path: text}))
-                self.assertEqual(run.returncode, 1, run.stdout)
-                self.assertIn(fault, run.stderr.splitlines())
-
-    def test_a_missing_object_folder_is_named(self):
-        run = run_check("--helper-links", "/nonexistent/objects")
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("build the release helper first", run.stderr)
-
-    def test_a_folder_with_no_object_of_a_helper_source_fails(self):
-        # A check that reads nothing has checked nothing: an empty folder, a unity build's batches
-        # (no object stands for one source) and objects of sources that are all gone.
-        cases = [
-            ("an empty folder", {}, ()),
-            ("a unity build's batches", {"Unity/unity_0_cxx.cxx": "int batch() { return 1; }\n"},
-             ("Unity/unity_0_cxx.cxx",)),
-            ("objects whose sources are all gone", SOUND_OBJECTS, tuple(SOUND_OBJECTS)),
-        ]
-        for name, sources, removed in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                objects, source_folder = compile_objects(root, sources)
-                os.makedirs(objects, exist_ok=True)
-                os.makedirs(source_folder, exist_ok=True)
-                for path in removed:
-                    os.remove(os.path.join(source_folder, path))
-                run = run_check("--helper-links", objects, source_folder)
-                self.assertEqual(run.returncode, 1, run.stdout)
-                self.assertIn("no object file of a helper source", run.stderr)
-
-
-# A folder without rooms whose files include one another one way: the logs above the relay, both
-# above the opening of one log file.
-ONE_WAY_TREE = {
-    "log_file.h": "#include <string>\n",
-    "log_file.cpp": '#include "log_file.h"\n#include "kiv_common/bounded_log.h"\n',
-    "log_relay.h": '#include "log_file.h"\n',
-    "log_relay.cpp": '#include "log_relay.h"\n#include "log_file.h"\n',
-    "job_logs.h": '#include "log_file.h"\n',
-    "job_logs.cpp": '#include "job_logs.h"\n#include "log_relay.h"\n',
-    "interface/public_face.h": '#include "../job_logs.h"\n',
-}
-
-
-class CirclesTest(unittest.TestCase):
-    def test_the_service_managers_own_tree_and_a_tree_that_goes_one_way_pass(self):
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, ONE_WAY_TREE)
-            for folder in (os.path.join(SOURCE_ROOT, "tools", "kiv-launchd"), root):
-                run = run_check("--circles", folder)
-                self.assertEqual(run.returncode, 0, folder + ": " + run.stderr)
-                self.assertIn("include one another one way only", run.stdout)
-
-    def test_files_that_include_one_another_fail_however_long_the_way_round(self):
-        cases = [
-            ("two sources", "log_file.cpp", '#include "log_file.h"\n#include "job_logs.h"\n',
-             "job_logs.h:1 includes log_file, ", "log_file.cpp:2 includes job_logs"),
-            ("a header", "log_file.h", '#include "log_relay.h"\n',
-             "log_file.h:1 includes log_relay, ", "log_relay.cpp:2 includes log_file"),
-            ("a folder below", "log_file.cpp", '#include "interface/public_face.h"\n',
-             "interface/public_face.h:1 includes job_logs, ", "job_logs.h:1 includes log_file, ",
-             "log_file.cpp:1 includes interface/public_face"),
-        ]
-        for name, path, text, *steps in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                write_tree(root, {**ONE_WAY_TREE, path: text})
-                run = run_check("--circles", root)
-                self.assertEqual(run.returncode, 1, run.stdout)
-                self.assertIn("a circle of includes", run.stderr)
-                for step in steps:
-                    self.assertIn(step, run.stderr)
-                self.assertIn("1 circle(s) of includes", run.stderr)
-
-    def test_a_folder_that_is_not_there_fails(self):
-        run = run_check("--circles", "/nonexistent/kiv-launchd")
         self.assertEqual(run.returncode, 1)
         self.assertIn("no folder at /nonexistent/kiv-launchd", run.stderr)
 

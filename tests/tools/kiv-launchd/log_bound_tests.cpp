@@ -146,11 +146,11 @@ TEST_F(LogLinesTest, MovesAFullLogAsideWhereAnExclusiveLockNeedsADescriptorOpenF
 // may be writing one for as long as it holds it; a job's relay only until its line ends.
 TEST_F(LogLinesTest, AnAppenderEndsOnlyALineNoOtherAppenderMayStillBeWriting) {
     const auto ownLine = [&](const char* text) {
-        const LogFile next = openLogFile(log().string());
+        const OpenedLog next = openLogFile(log().string());
         ASSERT_GE(next.descriptor.get(), 0);
         ASSERT_EQ(::write(next.descriptor.get(), text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
     };
-    std::optional<LogFile> program = openLogFile(log().string());
+    std::optional<OpenedLog> program = openLogFile(log().string());
     ASSERT_GE(program->descriptor.get(), 0);
     ASSERT_EQ(::write(program->descriptor.get(), "npm 10%", 7), 7);
     ownLine("beside\n");

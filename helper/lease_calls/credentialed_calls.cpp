@@ -1,6 +1,6 @@
 // The drain lease's credentialed calls: the nonce, the adoption asked of a successor, the release.
 
-#include "lease/credentialed_calls.h"
+#include "lease_calls/credentialed_calls.h"
 
 #include <algorithm>
 

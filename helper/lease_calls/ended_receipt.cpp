@@ -1,10 +1,10 @@
 // Judging the receipts on this computer by the server's answer: keeping the one it holds, clearing
 // those it has ended.
 
-#include "lease/ended_receipt.h"
+#include "lease_calls/ended_receipt.h"
 
 #include "frame/helper_error.h"
-#include "lease/server_kept_closed_error.h"
+#include "lease_calls/server_kept_closed_error.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"

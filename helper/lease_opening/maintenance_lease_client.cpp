@@ -2,7 +2,7 @@
 // running server (or resume the one a receipt on disk names), and have the successor adopt it with
 // its receipt saved.
 
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 
 #include <cctype>
 #include <set>
@@ -15,9 +15,9 @@
 #include "http/json_body.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
-#include "lease/credentialed_calls.h"
-#include "lease/ended_receipt.h"
-#include "lease/server_kept_closed_error.h"
+#include "lease_calls/credentialed_calls.h"
+#include "lease_calls/ended_receipt.h"
+#include "lease_calls/server_kept_closed_error.h"
 #include "server_answers/drain_wait.h"
 #include "server_answers/maintenance_status.h"
 #include "space/lifecycle_room.h"

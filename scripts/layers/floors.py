@@ -92,9 +92,9 @@ HELPER_ROOMS = [
     {"state"},
     {"server_answers"},
     {"space", "whisper"},
-    {"lease"},
+    {"lease_calls"},
     {"unrecorded"},
-    {"lease_client"},
+    {"lease_opening"},
     {"gate"},
     {"verbs"},
     {"server_folders"},
@@ -183,11 +183,17 @@ DESIGN_ROOMS = [
     {"cards", "fields"},
     {"markdown_views"},
 ]
-# The pet views' rooms (app/pet/views/<room>/), lowest first: the pure rules; the parts every view
-# shares; the rows, the message card and the sprite side by side.
+# The pet views' rooms (app/pet/views/<room>/), lowest first: the pure rules; what every view
+# shares, side by side: the actions the lists ask of the world, the window's outline and its shaped
+# edges, the pointer's hover and clicks, the repaints timed ahead and the layers' kept drawings, and
+# the texts; the motion (a reveal, the ledger's breath, which waits for a coming repaint); the small
+# widgets (a dot that breathes, the lists' card, the symbol buttons); the rows, the message card and
+# the sprite side by side.
 PET_VIEWS_ROOMS = [
     {"rules"},
-    {"parts"},
+    {"actions", "outline", "pointer", "repaints", "text"},
+    {"motion"},
+    {"widgets"},
     {"card", "rows", "sprite"},
 ]
 # The meetings section's rooms (app/activity/meetings/<room>/), lowest first, beneath the feature

@@ -1,5 +1,5 @@
 // Headings, code boxes, quotes and hairlines of the rendered document.
-#include "design/markdown_views/kiv_markdown_block_parts.h"
+#include "design/markdown_views/kiv_markdown_drawn_blocks.h"
 
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_shapes.h"

@@ -1,5 +1,6 @@
-// The blocks the block view draws itself: headings, code boxes, quotes and hairlines (rules,
-// the line under a second-level heading, a details card's divider).
+// The blocks the block view draws itself, beside the lists, tables and details of files of their
+// own: headings, code boxes, quotes and hairlines (rules, the line under a second-level heading, a
+// details card's divider).
 #pragma once
 
 #include "design/markdown/kiv_markdown_model.h"

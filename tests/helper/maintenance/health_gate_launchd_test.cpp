@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "health_gate_fixture.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
 #include "support/servers/launchd_fake_server.h"

@@ -1,4 +1,4 @@
-#include "pet/views/parts/ledger_breathing.h"
+#include "pet/views/motion/ledger_breathing.h"
 
 #include <QEasingCurve>
 #include <QEvent>

@@ -14,7 +14,7 @@
 
 #include "models/time/clock.h"
 #include "models/time/timer_source.h"
-#include "pet/views/parts/pet_coming_repaints.h"
+#include "pet/views/repaints/pet_coming_repaints.h"
 
 namespace LedgerBreathingRules {
 

@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_reveal.h"
+#include "pet/views/motion/pet_reveal.h"
 
 #include <QEvent>
 #include <cmath>

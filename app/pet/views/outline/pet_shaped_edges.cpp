@@ -1,5 +1,5 @@
 // Hard edges for a window cut to its pixels.
-#include "pet/views/parts/pet_shaped_edges.h"
+#include "pet/views/outline/pet_shaped_edges.h"
 
 void petHardenEdges(QImage& drawing) {
     if (drawing.format() != QImage::Format_ARGB32_Premultiplied)

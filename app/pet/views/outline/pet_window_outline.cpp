@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_window_outline.h"
+#include "pet/views/outline/pet_window_outline.h"
 
 #include <QSet>
 #include <QWidget>

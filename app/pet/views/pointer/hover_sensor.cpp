@@ -1,4 +1,4 @@
-#include "pet/views/parts/hover_sensor.h"
+#include "pet/views/pointer/hover_sensor.h"
 
 #include <QEvent>
 

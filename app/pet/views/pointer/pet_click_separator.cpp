@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_click_separator.h"
+#include "pet/views/pointer/pet_click_separator.h"
 
 #include <QApplication>
 #include <QMouseEvent>

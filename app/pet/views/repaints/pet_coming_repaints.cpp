@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_coming_repaints.h"
+#include "pet/views/repaints/pet_coming_repaints.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_layer_image.h"
+#include "pet/views/repaints/pet_layer_image.h"
 
 #include <QPainter>
 #include <QWidget>

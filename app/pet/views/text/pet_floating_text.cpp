@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_floating_text.h"
+#include "pet/views/text/pet_floating_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

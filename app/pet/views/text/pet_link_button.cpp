@@ -1,5 +1,5 @@
 // Drawing the pet's text links.
-#include "pet/views/parts/pet_link_button.h"
+#include "pet/views/text/pet_link_button.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

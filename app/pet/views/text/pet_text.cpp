@@ -1,5 +1,5 @@
 // Laying out and drawing the pet's plain texts.
-#include "pet/views/parts/pet_text.h"
+#include "pet/views/text/pet_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

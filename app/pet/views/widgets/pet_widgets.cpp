@@ -1,4 +1,4 @@
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/widgets/pet_widgets.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -14,7 +14,7 @@
 #include "design/drawings/kiv_brand.h"
 #include "design/look/kiv_icon_registry.h"
 #include "design/look/kiv_palette.h"
-#include "pet/views/parts/ledger_breathing.h"
+#include "pet/views/motion/ledger_breathing.h"
 
 QColor petTintColor(PetRowTint tint, const QWidget* widget) {
     switch (tint) {

@@ -1,7 +1,7 @@
 #pragma once
-// Small pieces the pet's views share: the colour of a row tint, a one-line text in plain text cut
-// at its end, the card both lists stand on, the scroll box of a long list, a dot, a divider, the
-// provider's mark and the symbol buttons.
+// The small widgets the pet's views share: the colour of a row tint, a one-line text in plain text
+// cut at its end, the card both lists stand on, the scroll box of a long list, a dot, a divider,
+// the provider's mark and the symbol buttons.
 
 #include <QAbstractButton>
 #include <QColor>

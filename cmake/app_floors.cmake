@@ -3,7 +3,7 @@
 # compile whatever its spelling:
 # - The app's own headers: no library has app/ itself on its include path. A floor's path is a
 #   folder of the build tree that holds one link per app folder the floor may include (its own and
-#   those below, as scripts/check-layers, the one table of the floors, names them), so
+#   those below, as scripts/layers/floors.py, the one table of the floors, names them), so
 #   "controller/x.h" and <controller/x.h> are found only from the controller and above.
 # - Qt's headers: Qt's own targets put Qt's include root on every target that links any module,
 #   so <QtGui/QImage> would compile on a QtCore floor. Each Qt module a library links is swapped for
@@ -91,7 +91,7 @@ endfunction()
 
 # The table of the floors is an input of the configure: a change to it configures again.
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${PROJECT_SOURCE_DIR}/scripts/check-layers")
+  "${PROJECT_SOURCE_DIR}/scripts/layers/floors.py" "${PROJECT_SOURCE_DIR}/scripts/layers/rooms.py")
 
 # The include root of `floor`: a link to each app folder it may include. The links follow the
 # table at every configure (once per floor), so a build folder made before a floor was added or

@@ -5,23 +5,26 @@
 #include "platform/x11/x11_tray_colors.h"
 
 SystemTrayPresence::SystemTrayPresence(QObject* parent)
-    : SystemTrayPresence(&xembedTrayPresent, [] { return new DBusStatusNotifierWatch(); }, parent) {}
+    : SystemTrayPresence(&xembedTrayPresent, [] { return new DBusStatusNotifierWatch(); }, TimerSource::system(),
+                         parent) {}
 
 SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
-                                       const std::function<StatusNotifierWatch*()>& watchBus, QObject* parent)
-    : TrayPresence(parent), xembedTray_(std::move(xembedTray)), bus_(watchBus()) {
+                                       const std::function<StatusNotifierWatch*()>& watchBus, TimerSource& timers,
+                                       QObject* parent)
+    : TrayPresence(parent), xembedTray_(std::move(xembedTray)), timers_(timers), bus_(watchBus()) {
     bus_->setParent(this);
-    looks_.setInterval(lookIntervalMilliseconds);
-    // Within a second of a tray that starts, and a late look costs nothing more.
-    looks_.setTimerType(Qt::CoarseTimer);
-    connect(&looks_, &QTimer::timeout, this, &SystemTrayPresence::look);
     connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
     if (!bus_->answered()) return;
     settled_ = true;
     host_ = bus_->hostRegistered();
     if (host_) return;
     xembed_ = xembedTray_();
-    looks_.start();
+    lookAgainLater();
+}
+
+void SystemTrayPresence::lookAgainLater() {
+    // Within a second of a tray that starts: each look schedules the next while no host holds it.
+    if (!nextLook_.isPending()) nextLook_ = timers_.schedule(lookIntervalSeconds, this, [this] { look(); });
 }
 
 void SystemTrayPresence::look() {
@@ -31,8 +34,8 @@ void SystemTrayPresence::look() {
     const bool host = bus_->hostRegistered();
     // Under a host the XEmbed tray is not looked at: the host's item holds the icon.
     const bool xembed = host ? xembed_ : xembedTray_();
-    if (host) looks_.stop();
-    else if (!looks_.isActive()) looks_.start();
+    if (host) nextLook_.cancel();
+    else lookAgainLater();
     if (!settling && host == host_ && xembed == xembed_) return;
     host_ = host;
     xembed_ = xembed;

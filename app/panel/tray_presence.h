@@ -5,9 +5,9 @@
 // tray icon and its plain window as this says.
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
+#include "models/time/timer_source.h"
 #include "platform/desktop/status_notifier_watch.h"
 
 class TrayPresence : public QObject {
@@ -36,24 +36,26 @@ signals:
 class SystemTrayPresence final : public TrayPresence {
     Q_OBJECT
 public:
-    static constexpr int lookIntervalMilliseconds = 1000;
+    static constexpr double lookIntervalSeconds = 1;
     explicit SystemTrayPresence(QObject* parent = nullptr);
     // `xembedTray` looks at the XEmbed tray and `watchBus` makes the look at the bus, which the
-    // presence owns.
+    // presence owns; `timers` says when each look falls due.
     SystemTrayPresence(std::function<bool()> xembedTray, const std::function<StatusNotifierWatch*()>& watchBus,
-                       QObject* parent = nullptr);
+                       TimerSource& timers = TimerSource::system(), QObject* parent = nullptr);
     bool available() const override { return host_ || xembed_; }
     bool statusNotifierHost() const override { return host_; }
     // Once the bus's watcher answered its first question (at most 2 s).
     bool settled() const override { return settled_; }
     // Looks at the XEmbed tray on a timer: while no host holds the tray.
-    bool polls() const { return looks_.isActive(); }
+    bool polls() const { return nextLook_.isPending(); }
 
 private:
     void look();
+    void lookAgainLater();
 
     std::function<bool()> xembedTray_;
-    QTimer looks_;
+    TimerSource& timers_;
+    TimerHandle nextLook_;
     StatusNotifierWatch* bus_;
     bool settled_ = false;
     bool host_ = false;

@@ -5,7 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
-#include "lease/ended_receipt.h"
+#include "lease_calls/ended_receipt.h"
 #include "pairing/server_text_redaction.h"
 #include "state/mutation_lock.h"
 #include "state/state_files.h"

@@ -17,7 +17,7 @@
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
 #include "verbs/failed_change.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "server_answers/maintenance_status.h"
 #include "state/ownership.h"
 #include "state/state_files.h"

@@ -11,7 +11,7 @@
 #include "in_place/in_place_health.h"
 #include "in_place/in_place_launchd.h"
 #include "launch/launchd_control.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "server_answers/maintenance_status.h"
 #include "state/ownership.h"
 #include "state/state_files.h"

@@ -7,7 +7,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "server_answers/drain_wait.h"
-#include "lease/ended_receipt.h"
+#include "lease_calls/ended_receipt.h"
 #include "in_place/in_place_configuration.h"
 #include "launch/launch_agents.h"
 #include "server_answers/maintenance_status.h"

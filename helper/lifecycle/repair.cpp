@@ -11,7 +11,7 @@
 #include "lifecycle/lost_server_agent.h"
 #include "server_answers/drain_wait.h"
 #include "space/lifecycle_room.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
 #include "state/ownership.h"
 #include "launch/service_loading.h"

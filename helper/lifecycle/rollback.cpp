@@ -13,7 +13,7 @@
 #include "launch/launch_agents.h"
 #include "verbs/failed_change.h"
 #include "space/lifecycle_room.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
 #include "verbs/manifest_making.h"
 #include "state/ownership.h"

@@ -9,7 +9,7 @@
 #include "launch/service_loading.h"
 #include "space/lifecycle_room.h"
 #include "whisper/local_whisper.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
 #include "state/ownership.h"
 #include "lifecycle/server_start_stop.h"

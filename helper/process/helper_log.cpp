@@ -2,29 +2,21 @@
 
 #include "process/helper_log.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "kiv_common/bounded_log.h"
+#include "kiv_common/log_opening.h"
 #include "process/log_obstacles.h"
 
 OwnedDescriptor openHelperLogForAppend(const KivControlHelper& helper) {
     const std::filesystem::path& log = helper.paths().helperLog();
     if (makeWayForALog(helper, log, "the Kiv Control log")) {
-        rotateLogIfFull(log);
-        // Read too, so that its last byte can be looked at.
-        constexpr int appending = O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC;
-        OwnedDescriptor descriptor(::open(log.c_str(), O_RDWR | appending, 0600));
-        if (descriptor.get() < 0 && errno == EACCES) descriptor = OwnedDescriptor(::open(log.c_str(), O_WRONLY | appending, 0600));
-        if (descriptor.get() >= 0) {
-            endCutLine(descriptor.get());
-            return descriptor;
-        }
-        const std::string reason = std::strerror(errno);
+        OpenedLog opened = openLogForAppending(log, 0600);
+        if (opened.descriptor.get() >= 0) return std::move(opened.descriptor);
+        const std::string reason = opened.refusedKind ? "it is " + *opened.refusedKind : std::strerror(opened.error);
         helper.noteForTheReply("The Kiv Control log " + helper.redactPath(log.string()) + " could not be opened (" +
                                reason + "), so the output of the programs this run started was not kept.");
     }

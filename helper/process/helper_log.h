@@ -10,7 +10,8 @@
 
 class KivControlHelper;
 
-// The log open for appending, in the folder the caller made sure of (created private when missing,
-// moved aside first when full, its cut last line ended); opened for writing alone where this user may not read it; the
-// null device, the reply saying so, where it cannot be opened at all.
+// The log open for appending, in the folder the caller made sure of, as kiv-launchd opens it for
+// the server's jobs (kiv_common/log_opening.h: created private when missing, moved aside first when
+// full, its cut last line ended, judged by the file it opened); the null device, the reply saying
+// so, where it cannot be opened or is no file of this user's.
 OwnedDescriptor openHelperLogForAppend(const KivControlHelper& helper);

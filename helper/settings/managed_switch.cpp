@@ -8,7 +8,7 @@
 #include "space/lifecycle_room.h"
 #include "launch/launch_agents.h"
 #include "verbs/failed_change.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
 #include "state/ownership.h"
 #include "launch/service_loading.h"

@@ -14,7 +14,7 @@
 #include "launch/launchd_control.h"
 #include "records/maintenance_lease.h"
 #include "server_answers/drain_wait.h"
-#include "lease/credentialed_calls.h"
+#include "lease_calls/credentialed_calls.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
 #include "unrecorded/detached_step.h"

@@ -8,7 +8,7 @@
 #include "state/test_crash_points.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
-#include "lease/credentialed_calls.h"
+#include "lease_calls/credentialed_calls.h"
 #include "state/ownership.h"
 #include "launch/service_loading.h"
 #include "state/state_files.h"

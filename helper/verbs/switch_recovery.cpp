@@ -19,7 +19,7 @@
 #include "gate/health_gate.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "server_answers/maintenance_status.h"
 #include "verbs/managed_lifecycle.h"
 #include "state/ownership.h"

@@ -10,8 +10,8 @@
 
 #include "frame/service_target.h"
 #include "logs/log_relay.h"
+#include "supervisor/command_context.h"
 #include "supervisor/supervisor.h"
-#include "verbs/command_context.h"
 #include "verbs/verbs.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 #include "design/markdown_views/kiv_markdown_block_view.h"
 
 #include "design/look/kiv_type.h"
-#include "design/markdown_views/kiv_markdown_block_parts.h"
+#include "design/markdown_views/kiv_markdown_drawn_blocks.h"
 #include "design/markdown_views/kiv_markdown_details.h"
 #include "design/markdown_views/kiv_markdown_document_text.h"
 #include "design/markdown_views/kiv_markdown_list.h"

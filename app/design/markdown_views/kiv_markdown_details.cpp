@@ -6,7 +6,7 @@
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_shapes.h"
 #include "design/look/kiv_type.h"
-#include "design/markdown_views/kiv_markdown_block_parts.h"
+#include "design/markdown_views/kiv_markdown_drawn_blocks.h"
 #include "design/markdown_views/kiv_markdown_blocks.h"
 #include "design/markdown_views/kiv_markdown_text.h"
 #include "design/markdown_views/kiv_markdown_view_rules.h"

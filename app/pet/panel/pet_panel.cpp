@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "pet/panel/pet_outline_taker.h"
-#include "pet/views/parts/pet_shaped_edges.h"
+#include "pet/views/outline/pet_shaped_edges.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"

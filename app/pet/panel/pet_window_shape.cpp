@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "pet/panel/pet_outline_taker.h"
-#include "pet/views/parts/pet_window_outline.h"
+#include "pet/views/outline/pet_window_outline.h"
 
 QRegion petWindowShape(const QImage& drawn, bool compositorRuns) {
     if (compositorRuns || drawn.isNull()) return {};

@@ -11,11 +11,11 @@
 #include "design/look/kiv_motion.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
-#include "pet/views/parts/hover_sensor.h"
-#include "pet/views/parts/pet_click_separator.h"
+#include "pet/views/pointer/hover_sensor.h"
+#include "pet/views/pointer/pet_click_separator.h"
 #include "pet/views/rows/pet_close_all_button.h"
-#include "pet/views/parts/pet_floating_text.h"
-#include "pet/views/parts/pet_reveal.h"
+#include "pet/views/text/pet_floating_text.h"
+#include "pet/views/motion/pet_reveal.h"
 #include "pet/views/sprite/pet_sprite_interactions.h"
 
 namespace {

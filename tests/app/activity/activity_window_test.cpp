@@ -121,6 +121,26 @@ TEST_F(ActivityWindowTest, ANewWindowOpensWhereTheLastOneWasLeftWhileThatPlaceIs
     }
 }
 
+// A frame is saved 400 ms after its last change, so that a drag writes the preferences once; Quit,
+// which ends the process at once, saves a frame changed within those 400 ms first.
+TEST_F(ActivityWindowTest, QuitSavesAFrameChangedWithinTheLast400Milliseconds) {
+    auto activity = presenter();
+    activity->show(model());
+    ActivityWindow* window = activity->window();
+    ASSERT_NE(window, nullptr);
+    processPendingEvents();
+    activity->savePendingFrame();
+    const QPoint moved = window->pos() + QPoint(12, 8);
+    window->move(moved);
+    const auto saved = [&] {
+        const QVariantMap frame = preferences.dictionaryValue(ActivityWindowPresenter::frameKey).value_or(QVariantMap());
+        return QPoint(frame.value(QStringLiteral("x")).toInt(), frame.value(QStringLiteral("y")).toInt());
+    };
+    ASSERT_NE(saved(), moved) << "the move was saved at once, so Quit had nothing left to save";
+    activity->savePendingFrame();
+    EXPECT_EQ(saved(), moved) << "Quit dropped the frame the move had just changed";
+}
+
 TEST_F(ActivityWindowTest, AShowWithASectionBuildsTheWindowAtIt) {
     auto activity = presenter();
     activity->show(model(), ActivitySection::memories);

@@ -3,7 +3,7 @@
 #include "design/look/kiv_motion.h"
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_type.h"
-#include "design/markdown_views/kiv_markdown_block_parts.h"
+#include "design/markdown_views/kiv_markdown_drawn_blocks.h"
 #include "design/markdown_views/kiv_markdown_block_view.h"
 #include "design/markdown_views/kiv_markdown_blocks.h"
 #include "design/markdown_views/kiv_markdown_details.h"

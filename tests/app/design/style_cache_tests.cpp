@@ -1,33 +1,57 @@
-// The bound of the pixmap cache the widget style fills: the drawings made for windows that have
-// gone make room for new ones instead of piling up.
+// The drawings the application's style keeps in the pixmap cache: a window opened again and again
+// in the same colours finds the drawings its first opening made, so that openings add nothing
+// under the style's bound and what the cache held before them stays.
+#include "design/buttons/kiv_stock_controls.h"
 #include "design/look/kiv_style_cache.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
+#include <memory>
 
-// Each opening of a window adds drawings under keys of its own; those of the earliest openings go
-// once the cache holds its bound, and a lower bound set before is kept.
-TEST(StylePixmapCache, DrawingsOfGoneWindowsGoOnceTheBoundIsFilled) {
+TEST(StylePixmapCache, WindowsOpenedAgainInTheSameColoursFindTheDrawingsTheFirstMade) {
+    const int limitBefore = QPixmapCache::cacheLimit();
     QPixmapCache::clear();
     QPixmapCache::setCacheLimit(10240);
     boundStylePixmapCache();
-    EXPECT_EQ(QPixmapCache::cacheLimit(), kivStylePixmapCacheKiB);
+    // A quarter of the bound held before the openings: the first to go, least recently used, once
+    // the openings' drawings fill the rest.
+    QPixmap heldBefore(256, 256);
+    heldBefore.fill(Qt::gray);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("held-before-the-openings"), heldBefore));
 
-    // A drawing of 4 KB (32 by 32 pixels of 32 bits), as a button's bevel is; twice the bound of them.
-    QPixmap drawing(32, 32);
-    drawing.fill(Qt::gray);
-    const int drawings = 2 * kivStylePixmapCacheKiB / 4;
-    for (int index = 0; index < drawings; ++index)
-        QPixmapCache::insert(QStringLiteral("opening-drawing-%1").arg(index), drawing);
+    // The desktop's style the application's stands over, which keeps a button's bevel of 32 KB
+    // (200 by 40 pixels of 32 bits) per palette object it is drawn with.
+    const std::unique_ptr<QStyle> style(kivStockControlsStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QImage window(200, 40, QImage::Format_ARGB32_Premultiplied);
+    // Each opening's button holds a palette object of its own, as a new window's widgets do: 400
+    // openings would keep 12.8 MB of bevels if each were kept apart.
+    const auto openWindows = [&](bool eachInColoursOfItsOwn) {
+        for (int opening = 0; opening < 400; ++opening) {
+            QStyleOptionButton button;
+            button.palette = QPalette(eachInColoursOfItsOwn ? QColor(0x2a, opening % 256, opening / 256)
+                                                            : QColor(0x2a, 0x6b, 0x4f));
+            button.rect = window.rect();
+            button.state = QStyle::State_Enabled | QStyle::State_Raised;
+            QPainter painter(&window);
+            style->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &painter, nullptr);
+        }
+    };
+    openWindows(false);
     QPixmap found;
-    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("opening-drawing-0"), &found)) << "the earliest drawing was kept";
-    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("opening-drawing-%1").arg(drawings - 1), &found));
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("held-before-the-openings"), &found))
+        << "the openings kept drawings of their own and filled the bound";
 
-    QPixmapCache::setCacheLimit(256);
-    boundStylePixmapCache();
-    EXPECT_EQ(QPixmapCache::cacheLimit(), 256);
+    // What the cache held is gone once windows of colours each their own fill it: the drawings
+    // are kept, and the find above saw that none were added.
+    openWindows(true);
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("held-before-the-openings"), &found))
+        << "the desktop's style kept no drawings, so the openings above were not measured";
     QPixmapCache::clear();
-    QPixmapCache::setCacheLimit(10240);
+    QPixmapCache::setCacheLimit(limitBefore);
 }

@@ -4,10 +4,8 @@
 // the host quits, and back.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "panel/tray_presence.h"
-#include "support-app/event_loop.h"
+#include "support-app/manual_clock.h"
 
 namespace {
 
@@ -28,16 +26,26 @@ private:
     bool answered_;
 };
 
-// The presence over a scripted bus and an XEmbed tray the test starts and ends.
+// The presence over a scripted bus and an XEmbed tray the test starts and ends, its looks falling
+// due as the test moves the clock.
 struct ScriptedDesktop {
     explicit ScriptedDesktop(bool host, bool xembed, bool answered = true)
         : bus(new ScriptedStatusNotifierBus(host, answered)), xembedTray(xembed),
           presence([this] {
               ++xembedLooks;
               return xembedTray;
-          }, [this] { return bus; }) {
+          }, [this] { return bus; }, clock) {
         QObject::connect(&presence, &TrayPresence::changed, [this] { ++changes; });
     }
+    // A tray started now takes the icon at the next look, a second later and not before.
+    void expectTheNextLookToFindTheXEmbedTray() {
+        xembedTray = true;
+        clock.advance(SystemTrayPresence::lookIntervalSeconds - 0.1);
+        EXPECT_FALSE(presence.available()) << "looked before the second was out";
+        clock.advance(0.1);
+        EXPECT_TRUE(presence.available()) << "the XEmbed tray did not take the icon within a second";
+    }
+    ManualClock clock;
     ScriptedStatusNotifierBus* bus;
     bool xembedTray;
     int xembedLooks = 0;
@@ -50,6 +58,7 @@ TEST(SystemTrayPresence, underAHostTheBusAloneIsFollowedAndNoXEmbedTrayIsLookedA
     EXPECT_TRUE(desktop.presence.available());
     EXPECT_TRUE(desktop.presence.statusNotifierHost());
     EXPECT_FALSE(desktop.presence.polls());
+    desktop.clock.advance(10 * SystemTrayPresence::lookIntervalSeconds);
     EXPECT_EQ(desktop.xembedLooks, 0);
 }
 
@@ -71,12 +80,11 @@ TEST(SystemTrayPresence, anXEmbedTrayIsLookedAtOnATimerWhileNoHostHoldsTheTray) 
     ScriptedDesktop desktop(false, false);
     EXPECT_FALSE(desktop.presence.available());
     EXPECT_TRUE(desktop.presence.polls());
-    // A tray that starts takes the icon within a look, a second, well inside two.
-    desktop.xembedTray = true;
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(processEventsUntil([&] { return desktop.presence.available(); }, 3000));
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Looks go on while no tray answers.
+    desktop.clock.advance(5 * SystemTrayPresence::lookIntervalSeconds);
+    EXPECT_EQ(desktop.xembedLooks, 6);
+    EXPECT_TRUE(desktop.presence.polls());
+    desktop.expectTheNextLookToFindTheXEmbedTray();
     EXPECT_FALSE(desktop.presence.statusNotifierHost());
     EXPECT_EQ(desktop.changes, 1);
 }
@@ -89,11 +97,7 @@ TEST(SystemTrayPresence, anXEmbedTrayThatStartsAfterTheHostQuitsTakesTheIconAndA
     EXPECT_TRUE(desktop.presence.polls());
     EXPECT_EQ(desktop.changes, 1);
 
-    desktop.xembedTray = true;
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(processEventsUntil([&] { return desktop.presence.available(); }, 3000));
-    EXPECT_LT(clock.elapsed(), 2000) << "the XEmbed tray takes the icon within two seconds";
+    desktop.expectTheNextLookToFindTheXEmbedTray();
     EXPECT_FALSE(desktop.presence.statusNotifierHost());
     EXPECT_EQ(desktop.changes, 2);
 

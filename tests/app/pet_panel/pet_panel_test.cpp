@@ -88,6 +88,24 @@ TEST_F(PetPanelTest, ReadsItsStoredFrameAndIgnoresADamagedOne) {
     }
 }
 
+// A frame is saved 400 ms after its last change, so that a drag writes the preferences once; Quit,
+// which ends the process at once, saves a frame changed within those 400 ms first.
+TEST_F(PetPanelTest, QuitSavesAFrameChangedWithinTheLast400Milliseconds) {
+    const std::unique_ptr<PetPanel> window = standalonePanel();
+    window->show();
+    processPendingEvents();
+    window->savePendingFrame();
+    const QRectF moved(60, 45, window->frame().width(), window->frame().height());
+    window->setFrame(moved);
+    const auto saved = [&] {
+        const QVariantMap frame = preferences.dictionaryValue(PetPanel::autosaveKey).value_or(QVariantMap());
+        return QPointF(frame.value(QStringLiteral("x")).toDouble(), frame.value(QStringLiteral("y")).toDouble());
+    };
+    ASSERT_NE(saved(), moved.topLeft()) << "the move was saved at once, so Quit had nothing left to save";
+    window->savePendingFrame();
+    EXPECT_EQ(saved(), moved.topLeft()) << "Quit dropped the frame the move had just changed";
+}
+
 TEST_F(PetPanelTest, AFrameBelowTheRootsMinimumGrowsUpwardFromItsCorner) {
     const std::unique_ptr<PetPanel> window = std::make_unique<PetPanel>(presenter(), preferences, [](double, QSizeF) {
         auto* root = new QWidget();

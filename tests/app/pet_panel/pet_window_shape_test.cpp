@@ -9,7 +9,7 @@
 #include <xcb/xcb.h>
 
 #include "pet/panel/pet_window_shape.h"
-#include "pet/views/parts/pet_window_outline.h"
+#include "pet/views/outline/pet_window_outline.h"
 #include "platform/windows/compositor_presence.h"
 #include "support-app/private_x_server.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
-#include "pet/views/parts/ledger_breathing.h"
-#include "pet/views/parts/pet_shaped_edges.h"
-#include "pet/views/parts/pet_view_parts.h"
-#include "pet/views/parts/pet_window_outline.h"
+#include "pet/views/motion/ledger_breathing.h"
+#include "pet/views/outline/pet_shaped_edges.h"
+#include "pet/views/widgets/pet_widgets.h"
+#include "pet/views/outline/pet_window_outline.h"
 #include "pet/views/rows/pet_ledger_slot.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/pet/pet_model_support.h"
 #include "design/buttons/kiv_menu.h"
 #include "design/look/kiv_type.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/widgets/pet_widgets.h"
 #include "pet/views/rows/pet_finished_list.h"
 #include "pet/views/rows/pet_session_list.h"
 #include "pet/views/rows/pet_ticker_line.h"

@@ -10,7 +10,7 @@
 #include "app/controller/pet/pet_message_fixture.h"
 #include "pet/views/card/pet_message_card.h"
 #include "pet/views/card/pet_send_button.h"
-#include "pet/views/parts/pet_text.h"
+#include "pet/views/text/pet_text.h"
 #include "support-app/event_loop.h"
 #include "support-app/window_activation.h"
 

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "pet/views/parts/pet_click_separator.h"
+#include "pet/views/pointer/pet_click_separator.h"
 #include "support-app/manual_clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 
 #include "design/look/kiv_type.h"
-#include "pet/views/parts/pet_floating_text.h"
+#include "pet/views/text/pet_floating_text.h"
 
 namespace {
 

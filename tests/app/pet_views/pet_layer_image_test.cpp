@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "pet/views/parts/pet_layer_image.h"
+#include "pet/views/repaints/pet_layer_image.h"
 
 namespace {
 

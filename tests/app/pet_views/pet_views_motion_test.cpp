@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pet/views/parts/hover_sensor.h"
-#include "pet/views/parts/ledger_breathing.h"
-#include "pet/views/parts/pet_coming_repaints.h"
-#include "pet/views/parts/pet_reveal.h"
+#include "pet/views/pointer/hover_sensor.h"
+#include "pet/views/motion/ledger_breathing.h"
+#include "pet/views/repaints/pet_coming_repaints.h"
+#include "pet/views/motion/pet_reveal.h"
 #include "support-app/manual_clock.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/widgets/pet_widgets.h"
 #include "pet/views/rows/pet_finished_list.h"
 #include "support-app/accessible_controls.h"
 #include "support-app/event_loop.h"

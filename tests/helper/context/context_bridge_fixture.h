@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "support/helper_error_text.h"
-#include "support/paired_server_test.h"
+#include "support/servers/paired_server_test.h"
 
 inline constexpr const char* kContextBridgeToken = "context-pairing-token-0123456789abcdef";
 

@@ -11,11 +11,11 @@
 #include "context/message_era_reset.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/helper_reply.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"
-#include "support/straddling_credentials.h"
+#include "support/machine/straddling_credentials.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

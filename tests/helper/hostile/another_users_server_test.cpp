@@ -14,8 +14,8 @@
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "platform/listeners.h"
 #include "state/state_files.h"
-#include "support/listener_of_another_user.h"
-#include "support/node_fake_process.h"
+#include "support/machine/listener_of_another_user.h"
+#include "support/servers/node_fake_process.h"
 
 namespace lifecycle {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/paired_server_test.h"
+#include "support/servers/paired_server_test.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "http/loopback_http.h"
 #include "http/loopback_http_client.h"
 #include "helper/hostile/bounded_reply.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

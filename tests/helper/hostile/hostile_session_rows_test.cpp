@@ -10,7 +10,7 @@
 #include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/session_list_cache.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"

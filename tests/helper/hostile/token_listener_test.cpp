@@ -9,8 +9,8 @@
 #include "frame/kiv_control_helper.h"
 #include "helper/hostile/bounded_reply.h"
 #include "http/loopback_http.h"
-#include "support/fake_server_control.h"
-#include "support/node_fake_process.h"
+#include "support/servers/fake_server_control.h"
+#include "support/servers/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

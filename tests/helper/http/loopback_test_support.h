@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/temp_home.h"
 
 class LoopbackServerTest : public ::testing::Test {

@@ -18,7 +18,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/manual_helper_clock.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

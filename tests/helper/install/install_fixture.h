@@ -15,7 +15,7 @@
 #include <string>
 
 #include "frame/process_identity.h"
-#include "support/fake_registry.h"
+#include "support/servers/fake_registry.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"
 #include "switch_fixture.h"

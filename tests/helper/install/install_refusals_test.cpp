@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "install_fixture.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 
 namespace fs = std::filesystem;
 

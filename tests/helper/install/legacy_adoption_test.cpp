@@ -8,7 +8,7 @@
 #include "install_fixture.h"
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/build_tree.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "state/ownership.h"
 #include "support/helper_error_text.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 #include "switch_fixture.h"
 
 namespace fs = std::filesystem;

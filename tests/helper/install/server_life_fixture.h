@@ -24,8 +24,8 @@
 #include "files/full_disk.h"
 #include "http/loopback_http.h"
 #include "launch/launchd_control.h"
-#include "support/npm_replay.h"
-#include "support/small_disk.h"
+#include "support/servers/npm_replay.h"
+#include "support/machine/small_disk.h"
 
 namespace fs = std::filesystem;
 

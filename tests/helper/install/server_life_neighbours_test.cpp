@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "server_life_rows.h"
-#include "support/listener_of_another_user.h"
+#include "support/machine/listener_of_another_user.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "json/reply_members.h"
 #include "server_answers/maintenance_status.h"
-#include "support/fake_server_control.h"
-#include "support/read_only_folder.h"
+#include "support/servers/fake_server_control.h"
+#include "support/machine/read_only_folder.h"
 
 namespace {
 

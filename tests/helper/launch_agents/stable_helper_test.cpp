@@ -8,7 +8,7 @@
 
 #include "generation_fixture.h"
 #include "support/helper_error_text.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 
 namespace fs = std::filesystem;
 

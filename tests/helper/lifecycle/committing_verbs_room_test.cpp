@@ -18,7 +18,7 @@
 #include "files/full_disk.h"
 #include "space/lifecycle_room.h"
 #include "helper/settings/settings_road_fixture.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 #include "support/unused_port.h"
 
 namespace lifecycle {

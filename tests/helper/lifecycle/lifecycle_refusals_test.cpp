@@ -6,7 +6,7 @@
 #include "commands/command_table.h"
 #include "frame/helper_error.h"
 #include "managed_runtime_fixture.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/build_tree.h"
 
 namespace lifecycle {

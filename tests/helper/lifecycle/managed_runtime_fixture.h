@@ -29,7 +29,7 @@
 #include "state/ownership.h"
 #include "launch/service_loading.h"
 #include "state/state_files.h"
-#include "support/fake_server_control.h"
+#include "support/servers/fake_server_control.h"
 #include "support/run_program.h"
 #include "support/stand_ins.h"
 #include "support/temp_home.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "managed_runtime_fixture.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/short_windows.h"
 
 namespace lifecycle {

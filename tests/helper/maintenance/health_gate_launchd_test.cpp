@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "health_gate_fixture.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

@@ -6,10 +6,10 @@
 #include "health_gate_fixture.h"
 #include "pairing/managed_certificates.h"
 #include "state/ownership.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
-#include "support/test_certificate.h"
+#include "support/servers/test_certificate.h"
 
 namespace {
 

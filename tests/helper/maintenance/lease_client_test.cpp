@@ -12,7 +12,7 @@
 #include "space/lifecycle_room.h"
 #include "server_answers/maintenance_status.h"
 #include "text/timestamps.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 #include "support/test_files.h"
 
 namespace {

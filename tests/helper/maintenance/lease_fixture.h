@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "maintenance_fixture.h"
-#include "lease/credentialed_calls.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_calls/credentialed_calls.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "state/state_files.h"
 #include "support/helper_error_text.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/manual_helper_clock.h"
 #include "support/stand_ins.h"
 #include "support/temp_home.h"

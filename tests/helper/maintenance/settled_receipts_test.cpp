@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "lease_fixture.h"
-#include "lease/ended_receipt.h"
+#include "lease_calls/ended_receipt.h"
 #include "server_answers/maintenance_status.h"
 #include "support/test_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The meeting and voice commands against the scripted fake server (see PairedServerTest).
 
-#include "support/paired_server_test.h"
+#include "support/servers/paired_server_test.h"
 
 inline constexpr const char* kMeetingToken = "meeting-pairing-token-0123456789abcdef";
 

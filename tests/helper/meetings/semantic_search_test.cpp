@@ -12,7 +12,7 @@
 #include "process/tool_lookup.h"
 #include "support/helper_reply.h"
 #include "support/stand_ins.h"
-#include "support/straddling_credentials.h"
+#include "support/machine/straddling_credentials.h"
 #include "text/timestamps.h"
 
 namespace {

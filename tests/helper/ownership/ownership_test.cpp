@@ -7,7 +7,7 @@
 #include "ownership_test_support.h"
 #include "state/ownership.h"
 #include "support/helper_error_text.h"
-#include "support/listener_of_another_user.h"
+#include "support/machine/listener_of_another_user.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "support/manual_helper_clock.h"
-#include "support/socket_address.h"
+#include "support/machine/socket_address.h"
 
 // Listens on 127.0.0.1 (or ::1) at a free port until destroyed.
 class ListeningSocket {

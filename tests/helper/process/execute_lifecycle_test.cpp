@@ -239,4 +239,20 @@ TEST_F(ExecuteLifecycle, LogModeAppendsToALogThisUserMayOnlyWriteTo) {
     EXPECT_EQ(fileText(log), "earlier line\nout\n");
 }
 
+// A control.log that belongs to another user (one root was handed, or one planted in its place)
+// is judged by the file opened and not written to: the run's output goes to the null device and
+// the run goes on.
+TEST_F(ExecuteLifecycle, LogModeWritesNoLogOfAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give the log to another user";
+    helper.ensureDirectories();
+    const auto log = helper.paths().helperLog();
+    std::ofstream(log, std::ios::binary) << "another user's line\n";
+    ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+
+    ExecuteOptions options = withTimeout(30);
+    options.log = true;
+    EXPECT_EQ(runProgram(helper, "/bin/echo", {"out"}, options).code, 0);
+    EXPECT_EQ(fileText(log), "another user's line\n") << "the run wrote into another user's file";
+}
+
 }  // namespace

@@ -21,7 +21,7 @@
 #include <set>
 
 #include "helper/install/install_fixture.h"
-#include "support/npm_replay.h"
+#include "support/servers/npm_replay.h"
 #include "reconcile_fixture.h"
 
 namespace reconciling {

@@ -10,8 +10,8 @@
 #include "frame/helper_error.h"
 #include "reconcile_fixture.h"
 #include "server_answers/maintenance_status.h"
-#include "support/fake_server_control.h"
-#include "support/read_only_folder.h"
+#include "support/servers/fake_server_control.h"
+#include "support/machine/read_only_folder.h"
 
 namespace reconciling {
 namespace {

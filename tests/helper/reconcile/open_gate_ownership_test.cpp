@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "reconcile_fixture.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/build_tree.h"
 #include "status/status_report.h"
 

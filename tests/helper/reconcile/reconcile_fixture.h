@@ -21,7 +21,7 @@
 #include "http/loopback_http.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
-#include "lease_client/maintenance_lease_client.h"
+#include "lease_opening/maintenance_lease_client.h"
 #include "lifecycle/reconcile.h"
 #include "state/state_files.h"
 #include "support/test_files.h"

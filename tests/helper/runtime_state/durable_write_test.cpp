@@ -14,7 +14,7 @@
 #include "records/record_file.h"
 #include "files/durable_write.h"
 #include "runtime_state_fixture.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 
 namespace {
 

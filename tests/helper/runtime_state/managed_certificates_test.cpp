@@ -7,8 +7,8 @@
 #include "generations/generation_layout.h"
 #include "pairing/managed_certificates.h"
 #include "runtime_state_fixture.h"
-#include "support/small_disk.h"
-#include "support/test_certificate.h"
+#include "support/machine/small_disk.h"
+#include "support/servers/test_certificate.h"
 
 namespace {
 

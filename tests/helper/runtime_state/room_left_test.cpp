@@ -10,7 +10,7 @@
 #include "files/full_disk.h"
 #include "files/room_left.h"
 #include "runtime_state_fixture.h"
-#include "support/small_disk.h"
+#include "support/machine/small_disk.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "frame/property_list.h"
 #include "settings/context_folders.h"
 #include "settings/ollama_tags.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

@@ -14,7 +14,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "settings/restarted_server_verifiers.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

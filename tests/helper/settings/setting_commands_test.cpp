@@ -13,7 +13,7 @@
 #include "in_place/in_place_record.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/session_model_commands.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

@@ -11,7 +11,7 @@
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "records/launch_agent_property_list.h"
 #include "in_place/in_place_record.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/build_tree.h"
 
 namespace settings_road {

@@ -18,7 +18,7 @@
 #include "state/state_files.h"
 #include "status/status_report.h"
 #include "support/unused_port.h"
-#include "support/fake_server.h"
+#include "support/servers/fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"

@@ -7,7 +7,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "state/mutation_lock.h"
-#include "support/launchd_fake_server.h"
+#include "support/servers/launchd_fake_server.h"
 #include "support/helper_reply.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

@@ -2,7 +2,7 @@
 // The task, domain and brief commands against the scripted fake server (see PairedServerTest): the
 // built helper run whole, or its request wrappers called in-process on a clock the test moves.
 
-#include "support/paired_server_test.h"
+#include "support/servers/paired_server_test.h"
 
 inline constexpr const char* kTaskToken = "task-pairing-token-0123456789abcdef";
 

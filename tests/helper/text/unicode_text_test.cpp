@@ -5,6 +5,7 @@
 #include "text/unicode_text.h"
 #include "text/utf16_bridge.h"
 #include "frame/whitespace_trim.h"
+#include "helper/text/repeated_text.h"
 
 #include <gtest/gtest.h>
 
@@ -74,12 +75,6 @@ TEST(Graphemes, PrefixNeverSplitsACluster) {
         {"", 3, ""},
     };
     for (const Case& item : cases) EXPECT_EQ(graphemePrefix(item.text, item.count), item.prefix) << item.text;
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    for (std::size_t time = 0; time < times; ++time) text += piece;
-    return text;
 }
 
 // A bound on characters holds them to four bytes each, at least 64: a character longer than that

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "frame/environment.h"
-#include "support/node_fake_process.h"
+#include "support/servers/node_fake_process.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
-#include "support/test_certificate.h"
+#include "support/servers/test_certificate.h"
 #include "support/test_files.h"
 #include "updates/update_addresses.h"
 

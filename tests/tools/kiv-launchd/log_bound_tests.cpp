@@ -2,8 +2,8 @@
 // it, a server's output that outgrows the bound while it runs is moved aside between two lines
 // without the server opening anything again, and an append after a line a full disk cut short
 // starts on a line of its own, one that another appender still writes being left to it. The
-// relay's writer is also checked directly with a small bound, and the move where locks behave as on
-// NFS.
+// relay's writer is also checked directly with a small bound, and the move where the file system
+// keeps no locks.
 
 #include <csignal>
 #include <cstring>
@@ -23,7 +23,7 @@
 #include "launchd_fixture.h"
 #include "logs/log_relay.h"
 #include "support/bounded_log_cases.h"
-#include "support/flock_stand_in.h"
+#include "support/record_lock_stand_in.h"
 
 using namespace std::chrono_literals;
 
@@ -130,14 +130,21 @@ TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
     EXPECT_EQ(readText(log()), cut + "\nnext\n");
 }
 
-// Where an exclusive lock needs a descriptor open for writing (NFS), a full log is still moved
-// aside before the next append.
-TEST_F(LogLinesTest, MovesAFullLogAsideWhereAnExclusiveLockNeedsADescriptorOpenForWriting) {
-    std::ofstream(log(), std::ios::binary) << "line-1\nline-2\n";
-    const FlockStandIn nfs(FlockStandIn::Behaviour::exclusiveNeedsWriting);
-    rotateLogIfFull(log(), 10);
-    EXPECT_EQ(kept(log()), "line-1\nline-2\n") << "the full log was not moved aside";
-    EXPECT_EQ(readText(log()), "");
+// A full log is moved aside before the next append under an exclusive record lock, which needs a
+// descriptor open for writing on every file system (fcntl(2)); and where the file system keeps no
+// locks at all (an NFS home without its lock service), without one.
+TEST_F(LogLinesTest, MovesAFullLogAsideUnderAnExclusiveLockOrWhereTheFileSystemKeepsNoLocks) {
+    for (const bool locks : {true, false}) {
+        SCOPED_TRACE(locks ? "record locks" : "no record locks");
+        fs::remove(rotatedLogPath(log()));
+        std::ofstream(log(), std::ios::binary) << "line-1\nline-2\n";
+        std::optional<RecordLockStandIn> noLocks;
+        if (!locks) noLocks.emplace();
+        rotateLogIfFull(log(), 10);
+        noLocks.reset();
+        EXPECT_EQ(kept(log()), "line-1\nline-2\n") << "the full log was not moved aside";
+        EXPECT_EQ(readText(log()), "");
+    }
 }
 
 // An appender that opens the log while another still writes a line (npm's progress, written
@@ -146,11 +153,11 @@ TEST_F(LogLinesTest, MovesAFullLogAsideWhereAnExclusiveLockNeedsADescriptorOpenF
 // may be writing one for as long as it holds it; a job's relay only until its line ends.
 TEST_F(LogLinesTest, AnAppenderEndsOnlyALineNoOtherAppenderMayStillBeWriting) {
     const auto ownLine = [&](const char* text) {
-        const LogFile next = openLogFile(log().string());
+        const OpenedLog next = openLogFile(log().string());
         ASSERT_GE(next.descriptor.get(), 0);
         ASSERT_EQ(::write(next.descriptor.get(), text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
     };
-    std::optional<LogFile> program = openLogFile(log().string());
+    std::optional<OpenedLog> program = openLogFile(log().string());
     ASSERT_GE(program->descriptor.get(), 0);
     ASSERT_EQ(::write(program->descriptor.get(), "npm 10%", 7), 7);
     ownLine("beside\n");

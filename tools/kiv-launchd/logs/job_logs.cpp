@@ -21,8 +21,8 @@ void addProblem(std::string& problems, const std::string& problem) { problems +=
 JobLogs openJobLogs(const std::string& standardOutPath, const std::string& standardErrorPath) {
     // Both streams to one file go through one relay, in the order the job wrote them.
     const bool oneLog = !standardOutPath.empty() && standardErrorPath == standardOutPath;
-    LogFile output = openLogFile(standardOutPath);
-    LogFile error = oneLog ? LogFile{} : openLogFile(standardErrorPath);
+    OpenedLog output = openLogFile(standardOutPath);
+    OpenedLog error = oneLog ? OpenedLog{} : openLogFile(standardErrorPath);
     JobLogs logs;
     if (output.refusedKind) {
         addProblem(logs.problem,

@@ -58,7 +58,7 @@ void LogLines::replaceFullLog() {
     const bool full = atLineStart_ ? size > bound_ : size > 2 * bound_;
     if (!moved && !full) return;
     if (!moved) rotateLogIfFull(path_, bound_);
-    LogFile fresh = openLogFile(path_);
+    OpenedLog fresh = openLogFile(path_);
     struct stat opened {};
     if (fresh.descriptor.get() < 0 || ::fstat(fresh.descriptor.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
         // Kept where no regular file can be opened in its place (a folder or a link stands at the

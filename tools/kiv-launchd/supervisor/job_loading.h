@@ -10,7 +10,7 @@
 
 #include "frame/launchd_failure.h"
 #include "frame/service_target.h"
-#include "verbs/command_context.h"
+#include "supervisor/command_context.h"
 
 // What loadJob throws when the label is loaded already, so that a caller for whom another's load is
 // as good as its own (the login step) can tell it from a failure.

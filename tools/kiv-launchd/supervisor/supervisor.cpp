@@ -104,7 +104,7 @@ private:
     }
 
     void appendToErrorLog(const std::string& line) const {
-        const LogFile log = openLogFile(record_.definition.standardErrorPath);
+        const OpenedLog log = openLogFile(record_.definition.standardErrorPath);
         if (log.descriptor.get() < 0) return;
         const std::string text = line + "\n";
         [[maybe_unused]] const ssize_t ignored = ::write(log.descriptor.get(), text.data(), text.size());

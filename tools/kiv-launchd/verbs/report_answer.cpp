@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "verbs/command_context.h"
+#include "supervisor/command_context.h"
 #include "verbs/verbs.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "verbs/command_context.h"
+#include "supervisor/command_context.h"
 
 using Operands = std::vector<std::string>;
 

@@ -17,9 +17,9 @@
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_type.h"
 #include "pet/views/card/pet_send_button.h"
-#include "pet/views/parts/pet_link_button.h"
-#include "pet/views/parts/pet_text.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/text/pet_link_button.h"
+#include "pet/views/text/pet_text.h"
+#include "pet/views/widgets/pet_widgets.h"
 #include "pet/views/rules/pet_row_rules.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "controller/controller_model.h"
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_type.h"
-#include "pet/views/parts/pet_link_button.h"
-#include "pet/views/parts/pet_text.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/text/pet_link_button.h"
+#include "pet/views/text/pet_text.h"
+#include "pet/views/widgets/pet_widgets.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "models/pet/pet_session_rows.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/widgets/pet_widgets.h"
 #include "pet/views/rules/pet_finished_list_rules.h"
 
 PetFinishedListView::PetFinishedListView(ControllerModel& model, PetRowHover& hover, PetViewActions actions,

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "controller/controller_model.h"
-#include "pet/views/parts/pet_view_actions.h"
+#include "pet/views/actions/pet_view_actions.h"
 #include "pet/views/rows/pet_row.h"
 
 class PetFinishedListView final : public QWidget {

@@ -15,10 +15,10 @@
 #include <functional>
 
 #include "design/look/kiv_type.h"
-#include "pet/views/parts/ledger_breathing.h"
-#include "pet/views/parts/pet_layer_image.h"
-#include "pet/views/parts/pet_view_parts.h"
-#include "pet/views/parts/pet_window_outline.h"
+#include "pet/views/motion/ledger_breathing.h"
+#include "pet/views/repaints/pet_layer_image.h"
+#include "pet/views/widgets/pet_widgets.h"
+#include "pet/views/outline/pet_window_outline.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "controller/controller_model.h"
-#include "pet/views/parts/pet_layer_image.h"
-#include "pet/views/parts/pet_view_actions.h"
+#include "pet/views/repaints/pet_layer_image.h"
+#include "pet/views/actions/pet_view_actions.h"
 #include "pet/views/rules/pet_ledger_rules.h"
 
 class QGraphicsOpacityEffect;

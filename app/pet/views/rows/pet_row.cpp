@@ -12,8 +12,8 @@
 #include "design/buttons/kiv_menu.h"
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_type.h"
-#include "pet/views/parts/ledger_breathing.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/motion/ledger_breathing.h"
+#include "pet/views/widgets/pet_widgets.h"
 #include "pet/views/rows/pet_ticker_line.h"
 
 PetRowView::PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover,

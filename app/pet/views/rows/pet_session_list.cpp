@@ -7,7 +7,7 @@
 #include "design/look/kiv_icon_registry.h"
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_type.h"
-#include "pet/views/parts/pet_view_parts.h"
+#include "pet/views/widgets/pet_widgets.h"
 #include "pet/views/rules/pet_session_list_rules.h"
 
 PetSessionListView::PetSessionListView(ControllerModel& model, PetRowHover& hover, PetViewActions actions,

@@ -9,7 +9,7 @@
 
 #include "models/time/clock.h"
 #include "models/time/timer_source.h"
-#include "pet/views/parts/pet_coming_repaints.h"
+#include "pet/views/repaints/pet_coming_repaints.h"
 #include "pet/views/rules/pet_sprite_rules.h"
 
 class SessionPetSprite final : public QWidget {

@@ -1,0 +1,372 @@
+// "claude-sessions" and "session-pet-live" run as the real helper: the quick answer without a
+// server, the fresh walk against the managed fake server (its probes, token, overlay and the cache
+// it writes), the cache's age, a stopped server, live sessions switched off, and a server of no
+// service manager's that never gets the token.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "helper/sessions/claude_transcript_records.h"
+#include "frame/kiv_control_helper.h"
+#include "helper/sessions/session_fixtures.h"
+#include "sessions/discovery/session_list_cache.h"
+#include "support/servers/fake_server.h"
+#include "support/hostile_zones.h"
+#include "support/servers/launchd_fake_server.h"
+#include "support/run_program.h"
+#include "support/search_budget.h"
+#include "support/temp_home.h"
+#include "support/unused_port.h"
+#include "support/uuid_v7.h"
+
+namespace {
+
+using namespace claude_records;
+using nlohmann::json;
+
+constexpr const char* kSessionListToken = "session-list-pairing-token-0123456789";
+const std::string kLiveId = "7a6b5c4d-1111-4222-8333-444455556666";
+const std::string kIdleId = "8b7c6d5e-1111-4222-8333-444455556666";
+const nlohmann::json kHealthy = {{"path", "/api/health"}, {"json", {{"status", "ok"}}}};
+
+std::string nowText(double secondsAgo) { return isoString(secondsBefore(secondsAgo, std::chrono::system_clock::now())); }
+
+// A generated home of the agents' files: two Claude transcripts (one whose last reply carries
+// stop_reason null), a Codex rollout and its open lock.
+class AgentHome {
+public:
+    AgentHome() {
+        const auto projects = home_.path() / ".claude" / "projects" / "-Users-x-Documents-GitHub-acme-widgets";
+        writeDated(projects / (kLiveId + ".jsonl"),
+                   jsonLines({user(nowText(20), "explain"), title("Live session"),
+                              assistant(nowText(10), "m1", json::array({text("Here it is.")}))}),
+                   secondsBefore(10, std::chrono::system_clock::now()));
+        writeDated(projects / (kIdleId + ".jsonl"),
+                   jsonLines({user(nowText(4000), "old work"),
+                              assistant(nowText(3990), "m2", json::array({text("Done")}), "end_turn")}),
+                   secondsBefore(3990, std::chrono::system_clock::now()));
+        codexId_ = uuidV7(std::chrono::system_clock::now() - std::chrono::minutes(5), 9);
+        const auto start = std::chrono::system_clock::now() - std::chrono::minutes(5);
+        const auto day = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(start));
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "%04d/%02u/%02u", static_cast<int>(day.year()),
+                      static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+        const json meta{{"type", "session_meta"}, {"payload", {{"id", codexId_}, {"cwd", "/Users/x/work/tool"}}}};
+        const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
+        writeFile(home_.path() / ".codex" / "sessions" / folder / ("rollout-2026-01-01T00-00-00-" + codexId_ + ".jsonl"),
+                  jsonLines({meta, started}));
+        writeFile(home_.path() / ".codex" / "thread-writer-locks" / (codexId_ + ".lock"), "");
+    }
+
+    const std::filesystem::path& path() const { return home_.path(); }
+    const std::string& codexId() const { return codexId_; }
+
+private:
+    TempHome home_;
+    std::string codexId_;
+};
+
+class SessionListCommands : public ::testing::Test {
+protected:
+    TempHome home;
+    AgentHome agents;
+
+    Environment environmentFor(Environment environment) const {
+        environment["HOME"] = agents.path().string();
+        environment["TZ"] = "UTC";
+        return environment;
+    }
+
+    std::filesystem::path cacheFile() const {
+        return home.path() / "Library/Application Support/Kiv Control" / sessionListCacheName;
+    }
+
+    void writeToken(const Environment& environment) const {
+        KivControlHelper helper(environment);
+        helper.ensureDirectories();
+        writeFile(helper.paths().envURL(), std::string("KIV_API_TOKEN=") + kSessionListToken + "\n");
+        std::filesystem::permissions(helper.paths().envURL(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
+    }
+
+    static json reply(const ProgramRun& run) {
+        EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+        const json parsed = json::parse(run.standardOutput);
+        EXPECT_EQ(parsed["ok"], true) << run.standardOutput;
+        return parsed;
+    }
+
+    static const json* rowWithId(const json& details, const std::string& id) {
+        for (const auto& row : details["sessions"]) {
+            if (row.value("id", "") == id) return &row;
+        }
+        return nullptr;
+    }
+};
+
+const std::set<std::string> kListKeys{"enabled", "reason", "sessions", "counts", "claudeLiveEnabled",
+                                      "dropped", "cached", "partial"};
+
+std::set<std::string> keysOf(const json& object) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : object.items()) keys.insert(key);
+    return keys;
+}
+
+TEST_F(SessionListCommands, QuickWithoutServerOrCacheIsPartial) {
+    const json answer = reply(runHelper({"claude-sessions", "--quick"}, environmentFor(home.environment())));
+    const json& details = answer["details"];
+    EXPECT_EQ(keysOf(details), kListKeys);
+    EXPECT_EQ(details["partial"], true);
+    EXPECT_EQ(details["cached"], false);
+    EXPECT_EQ(details["counts"], (json{{"alive", 0}, {"reachable", 0}, {"stale", 0}}));
+    EXPECT_EQ(details["dropped"], (json{{"age", 0}, {"limit", 0}, {"oversized", 0}}));
+    ASSERT_NE(rowWithId(details, kLiveId), nullptr) << details.dump();
+    ASSERT_NE(rowWithId(details, agents.codexId()), nullptr) << details.dump();
+    EXPECT_FALSE(std::filesystem::exists(cacheFile()));
+    EXPECT_EQ(answer["message"], std::to_string(details["sessions"].size()) + " session(s)");
+}
+
+// Every zone setting whose reading could reach a FIFO (a TZ naming one after ':', as a path or in
+// a zone folder of its own, a folder, a rule spelt however loosely with a zone folder whose
+// "posixrules" is a FIFO, a zone file whose closing rule reads that file, a name Qt would look up
+// past the system's zone folder) reads as UTC: the walk answers at once, its Codex row dated.
+// Should a run open a FIFO, a writer opens its other end once the run has taken twelve seconds, so
+// the run then ends and fails on its time.
+TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
+    const std::filesystem::path hostile = home.path() / "zones";
+    const std::filesystem::path calm = home.path() / "calm" / "a" / "b" / "c";
+    std::filesystem::create_directories(calm);
+    const std::vector<std::string> fifos = hostile_zones::makeHostileFolder(hostile);
+    // The moment the current run started, in milliseconds of the steady clock; 0 between runs.
+    std::atomic<std::int64_t> runStarted = 0;
+    std::atomic<bool> finished = false;
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    std::thread unblocker([&] {
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const std::int64_t started = runStarted;
+            if (started == 0 || now() - started < 12'000) continue;
+            for (const std::string& path : fifos) {
+                const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0) ::close(writer);
+            }
+        }
+    });
+    for (const hostile_zones::Setting& setting : hostile_zones::settings(hostile, calm)) {
+        Environment environment = environmentFor(home.environment());
+        environment["TZ"] = setting.tz;
+        if (!setting.tzdir.empty()) environment["TZDIR"] = setting.tzdir;
+        runStarted = now();
+        const ProgramRun run = runHelper({"claude-sessions", "--quick"}, environment);
+        runStarted = 0;
+        EXPECT_LT(run.seconds, 10) << setting.tz;
+        const json answer = reply(run);
+        EXPECT_NE(rowWithId(answer["details"], agents.codexId()), nullptr) << setting.tz << ": " << answer.dump();
+    }
+    finished = true;
+    unblocker.join();
+}
+
+// A thread name no expression engine could read whole, in Codex's name index beside the open
+// thread's own, takes no list down: every list names the thread, and none says it could not read it.
+// The search is given a budget no load can spend, so that what it shows never races the real clock.
+TEST_F(SessionListCommands, AHugeThreadNameLeavesEveryListWhole) {
+    writeFile(agents.path() / ".codex" / "session_index.jsonl",
+              jsonLines({{{"id", "other-thread"}, {"thread_name", "sk-" + std::string(700000, 'k')}},
+                         {{"id", agents.codexId()}, {"thread_name", "Quarterly ledger"}}}));
+    const Environment environment = SearchBudget{3600}.applied(environmentFor(home.environment()));
+    for (const auto& arguments : {std::vector<std::string>{"claude-sessions", "--quick"},
+                                  std::vector<std::string>{"session-pet-live"}}) {
+        const json details = reply(runHelper(arguments, environment))["details"];
+        ASSERT_TRUE(details.contains("sessions")) << arguments.front();
+        const json* codex = rowWithId(details, agents.codexId());
+        ASSERT_NE(codex, nullptr) << arguments.front() << ": " << details.dump().substr(0, 400);
+        EXPECT_EQ((*codex)["name"], "Quarterly ledger") << arguments.front();
+        EXPECT_FALSE(details.contains("unread")) << arguments.front();
+    }
+    const json search = reply(runHelper({"claude-sessions-search", "--query", "ledger"}, environment));
+    ASSERT_TRUE(search["details"].contains("hits")) << search.dump().substr(0, 400);
+    ASSERT_EQ(search["details"]["hits"].size(), 1u) << search.dump().substr(0, 400);
+    EXPECT_EQ(search["details"]["hits"][0]["id"], agents.codexId());
+    EXPECT_EQ(search["message"], "Session lookup ready");
+}
+
+TEST_F(SessionListCommands, FreshOverlaysPeersWritesTheCacheAndQuickReadsItBack) {
+    LaunchdFakeServer server(home);
+    const Environment environment = environmentFor(server.helperEnvironment());
+    writeToken(environment);
+    server.control().script(json::array({
+        kHealthy,
+        {{"path", "/api/claude-sessions"},
+         {"json",
+          {{"enabled", true},
+           {"reason", "live"},
+           {"counts", {{"alive", 1}, {"reachable", 1}, {"stale", 0}}},
+           {"peers", json::array({{{"id", kLiveId.substr(0, 8)}, {"alive", true}, {"reachable", true},
+                                   {"status", "idle"}, {"lastActiveAt", nowText(10)}}})}}}},
+        {{"path", "/api/agent-sessions?limit=80"},
+         {"json",
+          {{"sessions", json::array({{{"session_id", kLiveId}, {"provider", "claude"}, {"display_label", "Server title"},
+                                      {"project", "acme"}, {"modified", nowText(60)}},
+                                     {{"session_id", kIdleId}, {"provider", "claude"}, {"modified", nowText(4000)},
+                                      {"pinned", true}},
+                                     {{"session_id", "warm"}, {"display_label", "Ready"}}})},
+           {"dropped", {{"age", 3}, {"limit", "2"}, {"oversized", 1.9}}}}}},
+    }));
+
+    const json answer = reply(runHelper({"claude-sessions", "--quick", "--fresh"}, environment));
+    const json& details = answer["details"];
+    EXPECT_EQ(keysOf(details), kListKeys);
+    EXPECT_EQ(details["claudeLiveEnabled"], true);
+    EXPECT_EQ(details["reason"], "live");
+    EXPECT_EQ(details["counts"]["alive"], 1);
+    EXPECT_EQ(details["dropped"], (json{{"age", 3}, {"limit", 2}, {"oversized", 1}}));
+    EXPECT_EQ(details["partial"], false);
+    EXPECT_EQ(details["cached"], false);
+    ASSERT_EQ(details["sessions"].size(), 2u) << details.dump();
+    const json& live = details["sessions"][0];
+    EXPECT_EQ(live["id"], kLiveId);
+    EXPECT_EQ(live["alive"], true);
+    EXPECT_EQ(live["activitySource"], "transcript");
+    EXPECT_EQ(live["name"], "Live session");
+    // The last reply has stop_reason null, yet the turn is over.
+    EXPECT_EQ(live["state"], "recent");
+    EXPECT_EQ(details["sessions"][1]["id"], kIdleId);
+
+    int probes = 0;
+    for (const auto& request : server.control().requests()) {
+        const std::string path = request["path"];
+        if (path == "/api/health") {
+            ++probes;
+            EXPECT_FALSE(request["headers"].contains("x-kiv-token"));
+        } else if (path == "/api/claude-sessions" || path == "/api/agent-sessions?limit=80") {
+            EXPECT_EQ(request["headers"].value("x-kiv-token", ""), kSessionListToken) << path;
+        }
+    }
+    EXPECT_EQ(probes, 2);
+
+    EXPECT_EQ(modeOf(cacheFile()), 0600u);
+    const auto cache = readSessionListCache(cacheFile(), std::chrono::system_clock::now());
+    ASSERT_TRUE(cache.has_value());
+    EXPECT_EQ((*cache)["sessions"], details["sessions"]);
+    EXPECT_EQ((*cache)["enabled"], true);
+    EXPECT_EQ((*cache)["dropped"]["age"], 3);
+
+    // The quick answer now starts from the cache and asks nobody.
+    const std::size_t requestsBefore = server.control().requests().size();
+    const json quick = reply(runHelper({"claude-sessions", "--quick"}, environment));
+    EXPECT_EQ(quick["details"]["cached"], true);
+    EXPECT_EQ(quick["details"]["partial"], false);
+    EXPECT_EQ(quick["details"]["sessions"].size(), 2u);
+    EXPECT_EQ(server.control().requests().size(), requestsBefore);
+
+    // The pet: the cached live row, and the open Codex thread the cache never listed.
+    const json pet = reply(runHelper({"session-pet-live", "--quick"}, environment));
+    const json& petDetails = pet["details"];
+    EXPECT_EQ(petDetails["cached"], true);
+    EXPECT_EQ(petDetails["claudeLiveEnabled"], true);
+    ASSERT_NE(rowWithId(petDetails, kLiveId), nullptr) << petDetails.dump();
+    const json* codex = rowWithId(petDetails, agents.codexId());
+    ASSERT_NE(codex, nullptr) << petDetails.dump();
+    EXPECT_EQ((*codex)["state"], "running");
+    EXPECT_EQ(rowWithId(petDetails, kIdleId), nullptr);
+    for (const auto& row : petDetails["sessions"]) {
+        EXPECT_TRUE(row.value("alive", false) || row["state"] == "running" || row["state"] == "waiting") << row.dump();
+    }
+}
+
+TEST_F(SessionListCommands, LiveSessionsSwitchedOffAndAnEightDayOldCache) {
+    LaunchdFakeServer server(home);
+    const Environment environment = environmentFor(server.helperEnvironment());
+    writeToken(environment);
+    const SessionTime eightDaysAgo = std::chrono::system_clock::now() - std::chrono::hours(24 * 8);
+    writeFile(cacheFile(), sessionListCachePayload({{{"id", "stale-cache-row"}, {"provider", "codex"}}}, noDroppedCounts(),
+                                                   true, "", false, eightDaysAgo)
+                               .dump());
+    server.control().script(json::array({
+        kHealthy,
+        {{"path", "/api/claude-sessions"},
+         {"json", {{"enabled", false}, {"reason", "disabled"}, {"peers", json::array({{{"id", kLiveId}, {"alive", true}}})}}}},
+        {{"path", "/api/agent-sessions?limit=80"}, {"json", {{"sessions", json::array()}}}},
+    }));
+    const json fresh = reply(runHelper({"claude-sessions"}, environment))["details"];
+    // The server's switch decides only whether its peers are used.
+    EXPECT_EQ(fresh["claudeLiveEnabled"], true);
+    EXPECT_EQ(rowWithId(fresh, "stale-cache-row"), nullptr);
+    ASSERT_NE(rowWithId(fresh, kLiveId), nullptr) << fresh.dump();
+    EXPECT_EQ((*rowWithId(fresh, kLiveId))["alive"], false);
+
+    const json pet = reply(runHelper({"session-pet-live"}, environment))["details"];
+    EXPECT_EQ(pet["claudeLiveEnabled"], false);
+    EXPECT_EQ(pet["reason"], "disabled");
+}
+
+// Without a server the full walk reads the agents' files each time: a session begun after the
+// last list appears, one whose transcript is gone drops out, and the cache keeps only what was walked.
+TEST_F(SessionListCommands, WithoutAServerTheFreshWalkReadsTheFilesNotTheCache) {
+    Environment stopped = environmentFor(home.environment());
+    stopped["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const json first = reply(runHelper({"claude-sessions"}, stopped))["details"];
+    ASSERT_NE(rowWithId(first, kIdleId), nullptr) << first.dump();
+    const auto firstCache = readSessionListCache(cacheFile(), std::chrono::system_clock::now());
+    ASSERT_TRUE(firstCache.has_value());
+
+    const std::string newId = "9c8d7e6f-1111-4222-8333-444455556666";
+    const auto projects = agents.path() / ".claude" / "projects" / "-Users-x-Documents-GitHub-acme-widgets";
+    writeDated(projects / (newId + ".jsonl"),
+               jsonLines({user(nowText(40), "a new question"), title("Begun after the list"),
+                          assistant(nowText(30), "m3", json::array({text("On it.")}), "end_turn")}),
+               secondsBefore(30, std::chrono::system_clock::now()));
+    std::filesystem::remove(projects / (kIdleId + ".jsonl"));
+
+    for (const auto& arguments : {std::vector<std::string>{"claude-sessions"},
+                                  std::vector<std::string>{"claude-sessions", "--fresh"}}) {
+        const json details = reply(runHelper(arguments, stopped))["details"];
+        const json* begun = rowWithId(details, newId);
+        ASSERT_NE(begun, nullptr) << arguments.back() << ": " << details.dump();
+        EXPECT_EQ((*begun)["name"], "Begun after the list");
+        EXPECT_EQ(rowWithId(details, kIdleId), nullptr) << arguments.back() << ": a row no walk found";
+        const auto cache = readSessionListCache(cacheFile(), std::chrono::system_clock::now());
+        ASSERT_TRUE(cache.has_value());
+        EXPECT_EQ((*cache)["sessions"], details["sessions"]) << arguments.back();
+    }
+}
+
+TEST_F(SessionListCommands, StoppedServerFallsBackAndForeignServerNeverSeesTheToken) {
+    const Environment stopped = environmentFor(home.environment());
+    writeToken(stopped);
+    const json pet = reply(runHelper({"session-pet-live"}, stopped));
+    EXPECT_EQ(pet["details"]["claudeLiveEnabled"], false);
+    EXPECT_EQ(pet["details"]["cached"], false);
+    EXPECT_EQ(pet["message"], pet["details"]["sessions"].empty() ? "No live sessions"
+                                                                 : std::to_string(pet["details"]["sessions"].size()) +
+                                                                       " live session(s)");
+    const json fresh = reply(runHelper({"claude-sessions", "--fresh"}, stopped))["details"];
+    EXPECT_EQ(fresh["partial"], false);
+    EXPECT_EQ(modeOf(cacheFile()), 0600u);
+
+    // A server that no service manager runs for this home, and no managed token: nothing to send.
+    TempHome otherHome;
+    FakeServer plain;
+    const Environment foreign = environmentFor(plain.helperEnvironment(otherHome));
+    plain.script(json::array({kHealthy, {{"path", "/api/claude-sessions"}, {"json", {{"enabled", true}}}}}));
+    reply(runHelper({"claude-sessions", "--fresh"}, foreign));
+    reply(runHelper({"session-pet-live"}, foreign));
+    for (const auto& request : plain.requests()) {
+        EXPECT_FALSE(request["headers"].contains("x-kiv-token")) << request.dump();
+    }
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
     settled_ = true;
     host_ = bus_->hostRegistered();
     if (host_) return;
-    xembed_ = xembedTray_();
+    xembed_ = bus_->watcherAnswers() && xembedTray_();
     looks_.start();
 }
 
@@ -29,8 +29,10 @@ void SystemTrayPresence::look() {
     const bool settling = !settled_;
     settled_ = true;
     const bool host = bus_->hostRegistered();
-    // Under a host the XEmbed tray is not looked at: the host's item holds the icon.
-    const bool xembed = host ? xembed_ : xembedTray_();
+    // Under a host the XEmbed tray is not looked at: the host's item holds the icon. Qt's first
+    // look at the tray, when its icon is made, asks the watcher and waits for the answer, so an
+    // XEmbed tray is taken only once the watcher answers (or while its icon already stands).
+    const bool xembed = host ? xembed_ : (xembed_ || bus_->watcherAnswers()) && xembedTray_();
     if (host) looks_.stop();
     else if (!looks_.isActive()) looks_.start();
     if (!settling && host == host_ && xembed == xembed_) return;

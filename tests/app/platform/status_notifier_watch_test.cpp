@@ -57,11 +57,10 @@ public:
         answer(message, connection);
         return true;
     }
-    // The watcher answers every question it holds, on the test's thread, as its own would.
-    void answerHeld(const QDBusConnection& connection) {
+    // The watcher answers the first question it holds, from the test's thread, as its own would.
+    void answerFirstHeld(const QDBusConnection& connection) {
         const QMutexLocker locker(&heldLock_);
-        for (const QDBusMessage& message : std::as_const(held_)) answer(message, connection);
-        held_.clear();
+        if (!held_.isEmpty()) answer(held_.takeFirst(), connection);
     }
 
 private:
@@ -246,12 +245,12 @@ TEST_F(StatusNotifierWatchTest, AWatcherThatAnswersLateStillTakesTheIcon) {
     EXPECT_FALSE(tray.available()) << "Qt's own look at the tray would wait for the silent watcher";
     ASSERT_TRUE(processEventsUntil([&] { return slow->asks() == 2; })) << "the silent watcher is asked again";
 
-    // The watcher answers both questions 3 s after the first.
+    // The watcher answers its first question 3 s after it was asked, and holds the second.
     clock.advance(1);
-    slow->answerHeld(desktop_);
+    slow->answerFirstHeld(desktop_);
     ASSERT_TRUE(processEventsUntil([&] { return tray.statusNotifierHost(); })) << "the late answer counts";
     EXPECT_TRUE(tray.available());
-    // Its answer took no time of the application's own: the icon is in the host's tray at once.
+    // The answer took none of the application's own time: the icon is in the host's tray at once.
     EXPECT_EQ(clock.pendingTimers(), 0) << "an answered watcher is asked nothing more";
 }
 

@@ -19,11 +19,13 @@
 
 #include "activity/memories/memories_web_view.h"
 #include "controller/core/app_identity.h"
+#include "design/look/kiv_app_icon.h"
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
 #include "platform/system/app_instance.h"
 #include "platform/system/freed_memory.h"
 #include "platform/desktop/desktop_notice.h"
+#include "platform/desktop/launch_at_login.h"
 #include "platform/system/session_display.h"
 #include "platform/system/worker_threads.h"
 #include "shell/kiv_control_app.h"
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
     // display name that is set to every title ("Kiv Activity — Kiv Control"), and a desktop's title
     // bar and task list show each window's own.
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
+    // Every window carries the application's own icon, which task lists and switchers show, and
+    // names the desktop entry that describes it.
+    QGuiApplication::setDesktopFileName(applicationDesktopId());
+    QApplication::setWindowIcon(kivAppIcon());
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     if (instance.instance)
         QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });

@@ -2,12 +2,15 @@
 
 #include "panel/desktop_facilities.h"
 
+#include "design/look/kiv_app_icon.h"
 #include "panel/dialogs/file_dialog_linux.h"
 #include "panel/dialogs/folder_dialog_linux.h"
 #include "platform/other_apps/key_sink.h"
 #include "platform/other_apps/x11_keyboard_focus.h"
 
-DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}
+// The autostart entry names the icon at its largest size, which launchers scale down.
+DesktopFacilities::DesktopFacilities()
+    : DesktopFacilities(makeLaunchAtLogin([] { return kivAppIconPicture(kivAppIconPixels.back()); })) {}
 
 DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogin)
     : log_(makeSystemLog()),

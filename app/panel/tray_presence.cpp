@@ -18,7 +18,7 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
     settled_ = true;
     host_ = bus_->hostRegistered();
     if (host_) return;
-    xembed_ = xembedTray_();
+    xembed_ = bus_->watcherAnswers() && xembedTray_();
     lookAgainLater();
 }
 
@@ -32,8 +32,10 @@ void SystemTrayPresence::look() {
     const bool settling = !settled_;
     settled_ = true;
     const bool host = bus_->hostRegistered();
-    // Under a host the XEmbed tray is not looked at: the host's item holds the icon.
-    const bool xembed = host ? xembed_ : xembedTray_();
+    // Under a host the XEmbed tray is not looked at: the host's item holds the icon. Qt's first
+    // look at the tray, when its icon is made, asks the watcher and waits for the answer, so an
+    // XEmbed tray is taken only once the watcher answers (or while its icon already stands).
+    const bool xembed = host ? xembed_ : (xembed_ || bus_->watcherAnswers()) && xembedTray_();
     if (host) nextLook_.cancel();
     else lookAgainLater();
     if (!settling && host == host_ && xembed == xembed_) return;

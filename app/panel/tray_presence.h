@@ -44,7 +44,7 @@ public:
                        TimerSource& timers = TimerSource::system(), QObject* parent = nullptr);
     bool available() const override { return host_ || xembed_; }
     bool statusNotifierHost() const override { return host_; }
-    // Once the bus's watcher answered its first question (at most 2 s).
+    // Once the bus's watcher answered its first question, or 2 s passed without its answer.
     bool settled() const override { return settled_; }
     // Looks at the XEmbed tray on a timer: while no host holds the tray.
     bool polls() const { return nextLook_.isPending(); }

@@ -5,29 +5,34 @@
 
 namespace {
 
-// A session bus that lets every connection own names and talk to every other, and lists no
-// service folders, so nothing on the machine is started on demand.
-const char privateBusConfiguration[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+// A session bus that lets every connection own names and talk to every other, and lists only the
+// test's own service folder, so nothing on the machine is started on demand.
+QByteArray privateBusConfiguration(const QString& serviceFolder) {
+    const QByteArray services = serviceFolder.isEmpty()
+                                    ? QByteArray()
+                                    : "  <servicedir>" + serviceFolder.toHtmlEscaped().toUtf8() + "</servicedir>\n";
+    return R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+)" + services + R"(  <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
 </busconfig>
 )";
+}
 
 }  // namespace
 
-std::unique_ptr<PrivateSessionBus> PrivateSessionBus::start(QString& failure) {
+std::unique_ptr<PrivateSessionBus> PrivateSessionBus::start(QString& failure, const QString& serviceFolder) {
     std::unique_ptr<PrivateSessionBus> bus(new PrivateSessionBus);
     const QString configuration = bus->folder_.filePath(QStringLiteral("session.conf"));
     QFile file(configuration);
-    if (!file.open(QIODevice::WriteOnly) || file.write(privateBusConfiguration) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(privateBusConfiguration(serviceFolder)) < 0) {
         failure = QStringLiteral("could not write the bus configuration");
         return nullptr;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A D-Bus session bus of the test's own: a dbus-daemon on a socket under /tmp that activates no
-// service of the machine, so a test decides which services exist. Connections made to it are
-// named and closed by the test.
+// service of the machine, so a test decides which services exist: those it runs itself, and those
+// the bus starts on demand from the ".service" files of the test's own folder. Connections made to
+// it are named and closed by the test.
 
 #include <QProcess>
 #include <QString>
@@ -10,8 +11,9 @@
 
 class PrivateSessionBus {
 public:
-    // Starts the daemon; on failure says why no bus could start.
-    static std::unique_ptr<PrivateSessionBus> start(QString& failure);
+    // Starts the daemon, which starts on demand the services `serviceFolder` describes (none when
+    // empty); on failure says why no bus could start.
+    static std::unique_ptr<PrivateSessionBus> start(QString& failure, const QString& serviceFolder = {});
     ~PrivateSessionBus();
 
     const QString& address() const { return address_; }

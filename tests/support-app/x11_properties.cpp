@@ -12,9 +12,9 @@ xcb_atom_t x11Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-QByteArray x11Property(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+QByteArray x11Property(xcb_connection_t* connection, xcb_window_t window, const char* name, std::uint32_t longs) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, x11Atom(connection, name), XCB_ATOM_ANY, 0, 1024), nullptr);
+        connection, xcb_get_property(connection, 0, window, x11Atom(connection, name), XCB_ATOM_ANY, 0, longs), nullptr);
     if (!reply) return {};
     const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
     std::free(reply);

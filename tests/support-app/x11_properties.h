@@ -4,11 +4,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <xcb/xcb.h>
 
 xcb_atom_t x11Atom(xcb_connection_t* connection, const char* name);
-// The bytes of the window's property, whatever its type.
-QByteArray x11Property(xcb_connection_t* connection, xcb_window_t window, const char* name);
+// The bytes of the window's property, whatever its type, up to `longs` 32-bit units of it (an
+// icon's pictures take some hundred thousand).
+QByteArray x11Property(xcb_connection_t* connection, xcb_window_t window, const char* name,
+                       std::uint32_t longs = 1024);
 QString x11Text(xcb_connection_t* connection, xcb_window_t window, const char* name);
 // The names of the atoms a property of type ATOM lists.
 QStringList x11AtomNames(xcb_connection_t* connection, xcb_window_t window, const char* name);

@@ -16,6 +16,8 @@ extern const char* const x11WindowHost;
 extern const char* const atspiWindowHost;
 // A program that asks the C library's own allocator, which the sanitizers replace in the tests.
 extern const char* const allocatorProbe;
+// The tests' global shortcuts portal as a program a bus starts on demand.
+extern const char* const shortcutsPortal;
 extern const char* const fakesFolder;
 extern const char* const fixturesFolder;
 extern const char* const petResourcesFolder;

@@ -2,7 +2,9 @@
 // Whether the application starts when the user logs in, behind an interface so that the model can
 // switch it and tests can stand in for the desktop.
 
+#include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,9 +18,20 @@ public:
     virtual std::optional<QString> disable() = 0;
 };
 
-// The XDG autostart entry "kiv-control.desktop" in autostartFolder, starting executable; the
-// entry's presence is what counts as enabled.
-std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(const QString& autostartFolder, const QString& executable);
+// The name of the application's desktop entry without ".desktop" ("kiv-control"): also the
+// application's desktop file name (its Wayland app id) and its X11 windows' instance name, by
+// which a task list finds the entry of a window.
+QString applicationDesktopId();
+
+// The XDG autostart entry "kiv-control.desktop" in autostartFolder, starting executable, and
+// naming the application's icon at `iconFile`, which `drawIcon` draws each time the entry is
+// written (no icon where either is empty, or where the picture cannot be written); the entry's
+// presence is what counts as enabled.
+std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(const QString& autostartFolder, const QString& executable,
+                                                 const QString& iconFile = {},
+                                                 std::function<QImage()> drawIcon = {});
 // The same for this user ($XDG_CONFIG_HOME/autostart, by default ~/.config/autostart) and the
-// running executable.
-std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin();
+// running executable, its icon in the user's icon theme folder
+// ($XDG_DATA_HOME/icons/hicolor/256x256/apps/kiv-control.png), named by its path: a file the
+// application writes, which needs no rights beyond the home's.
+std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(std::function<QImage()> drawIcon);

@@ -1,8 +1,10 @@
 // Launch at login as an XDG autostart entry: every freedesktop session starts the programs whose
-// entries lie in the autostart folder. The entry is written whole or not at all.
+// entries lie in the autostart folder. The entry is written whole or not at all, and names the
+// application's icon and its windows' class, so that a task list shows the icon for its windows.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const QString entryFileName = QStringLiteral("kiv-control.desktop");
+QString entryFileName() { return applicationDesktopId() + QStringLiteral(".desktop"); }
 
 // One argument of an Exec line, quoted as the desktop entry format asks: inside double quotes a
 // backslash escapes '"', '`', '$' and '\'; a literal '%' is doubled; and because the value is
@@ -33,10 +35,14 @@ bool hasControlCharacters(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar character) { return character.category() == QChar::Other_Control; });
 }
 
+// A string value of the entry: a backslash is the format's escape, so it is written twice.
+QString escapedValue(QString value) { return value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")); }
+
 class XdgAutostartEntry final : public LaunchAtLogin {
 public:
-    XdgAutostartEntry(QString autostartFolder, QString executable)
-        : folder_(std::move(autostartFolder)), executable_(std::move(executable)) {}
+    XdgAutostartEntry(QString autostartFolder, QString executable, QString iconFile, std::function<QImage()> drawIcon)
+        : folder_(std::move(autostartFolder)), executable_(std::move(executable)), iconFile_(std::move(iconFile)),
+          drawIcon_(std::move(drawIcon)) {}
 
     bool isEnabled() const override { return QFile::exists(entryPath()); }
 
@@ -44,9 +50,10 @@ public:
         if (executable_.isEmpty() || hasControlCharacters(executable_))
             return QStringLiteral("The application's location cannot be written into an autostart entry.");
         if (!QDir().mkpath(folder_)) return QStringLiteral("Could not create the folder %1.").arg(folder_);
+        const bool withIcon = writeIcon();
         QSaveFile file(entryPath());
         if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
-        file.write(entryText().toUtf8());
+        file.write(entryText(withIcon).toUtf8());
         if (!file.commit()) return cannotWrite(file.errorString());
         return std::nullopt;
     }
@@ -58,18 +65,31 @@ public:
     }
 
 private:
-    QString entryPath() const { return QDir(folder_).filePath(entryFileName); }
+    QString entryPath() const { return QDir(folder_).filePath(entryFileName()); }
 
-    QString entryText() const {
+    // The icon's picture written whole at its place, drawn anew so that an icon of an earlier
+    // build is replaced; false where there is none to name.
+    bool writeIcon() const {
+        if (iconFile_.isEmpty() || !drawIcon_ || hasControlCharacters(iconFile_)) return false;
+        if (!QDir().mkpath(QFileInfo(iconFile_).path())) return false;
+        QSaveFile file(iconFile_);
+        return file.open(QIODevice::WriteOnly) && drawIcon_().save(&file, "PNG") && file.commit();
+    }
+
+    QString entryText(bool withIcon) const {
+        // The instance name of the application's windows is what a task list matches them by.
+        const QString icon = withIcon ? QStringLiteral("Icon=%1\n").arg(escapedValue(iconFile_)) : QString();
         return QStringLiteral(
                    "[Desktop Entry]\n"
                    "Type=Application\n"
                    "Name=Kiv Control\n"
                    "Comment=Starts Kiv Control when you log in\n"
                    "Exec=%1\n"
+                   "%2"
+                   "StartupWMClass=%3\n"
                    "Terminal=false\n"
                    "X-GNOME-Autostart-enabled=true\n")
-            .arg(quotedExecArgument(executable_));
+            .arg(quotedExecArgument(executable_), icon, applicationDesktopId());
     }
 
     QString cannotWrite(const QString& reason) const {
@@ -78,16 +98,25 @@ private:
 
     const QString folder_;
     const QString executable_;
+    const QString iconFile_;
+    const std::function<QImage()> drawIcon_;
 };
 
 }  // namespace
 
-std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(const QString& autostartFolder, const QString& executable) {
-    return std::make_unique<XdgAutostartEntry>(autostartFolder, executable);
+QString applicationDesktopId() { return QStringLiteral("kiv-control"); }
+
+std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(const QString& autostartFolder, const QString& executable,
+                                                 const QString& iconFile, std::function<QImage()> drawIcon) {
+    return std::make_unique<XdgAutostartEntry>(autostartFolder, executable, iconFile, std::move(drawIcon));
 }
 
-std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin() {
+std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(std::function<QImage()> drawIcon) {
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return makeLaunchAtLogin(QDir(configFolder).filePath(QStringLiteral("autostart")),
-                             QCoreApplication::applicationFilePath());
+                             QCoreApplication::applicationFilePath(),
+                             QDir(dataFolder).filePath(QStringLiteral("icons/hicolor/256x256/apps/%1.png")
+                                                           .arg(applicationDesktopId())),
+                             std::move(drawIcon));
 }

@@ -1,20 +1,35 @@
 // The StatusNotifier watcher's presence on the session bus and its host, asked without waiting
-// whenever the watcher or its host changes.
+// whenever the watcher or its host changes, and again while it does not answer.
 #include "platform/desktop/status_notifier_watch.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <algorithm>
 
-DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QObject* parent)
+namespace {
+
+// The bus's word for a question whose answer did not come in time: no answer, not a refusal.
+bool wentUnanswered(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           (reply.errorName() == QDBusError::errorString(QDBusError::NoReply) ||
+            reply.errorName() == QDBusError::errorString(QDBusError::Timeout));
+}
+
+}  // namespace
+
+DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, TimerSource& timers, QObject* parent)
     : StatusNotifierWatch(parent),
       connection_(connection),
+      timers_(timers),
       watcher_(new QDBusServiceWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange, this)) {
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) { ownerChanged(newOwner); });
     if (!connection.isConnected()) {
         answered_ = true;
+        watcherAnswers_ = true;
         return;
     }
     // The bus sends the watcher's signals to whichever program owns its name now, so the rules
@@ -27,10 +42,16 @@ DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QOb
 void DBusStatusNotifierWatch::hostCameOrWent() { ask(); }
 
 void DBusStatusNotifierWatch::ownerChanged(const QString& newOwner) {
-    if (!newOwner.isEmpty()) return ask();
-    // No watcher, no host: an answer still on its way is of the one that left.
-    ++question_;
-    setHostRegistered(false);
+    // Answers still on their way are of the watcher that left.
+    ownerSince_ = question_ + 1;
+    askAgain_.cancel();
+    unanswered_ = 0;
+    if (!newOwner.isEmpty()) {
+        watcherAnswers_ = false;
+        return ask();
+    }
+    // No watcher, no host, and nothing that could hang.
+    tell(false, true);
 }
 
 void DBusStatusNotifierWatch::ask() {
@@ -40,26 +61,43 @@ void DBusStatusNotifierWatch::ask() {
                                                       QStringLiteral("Get"));
     get << serviceName << QStringLiteral("IsStatusNotifierHostRegistered");
     const quint64 question = ++question_;
-    auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(get, callLimitMilliseconds), this);
+    auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(get, answerLimitMilliseconds), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this,
             [this, question](QDBusPendingCallWatcher* finished) { heard(finished, question); });
+    if (!askAgain_.isPending())
+        askAgain_ = timers_.schedule(askAgainDelays.at(std::min(unanswered_, askAgainDelays.size() - 1)), this,
+                                     [this] { unanswered(); });
+}
+
+void DBusStatusNotifierWatch::unanswered() {
+    ++unanswered_;
+    // The tray waits no longer for the first answer: until one comes, no host holds the tray.
+    if (!answered_) tell(false, watcherAnswers_);
+    ask();
 }
 
 void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer, quint64 question) {
     answer->deleteLater();
-    if (question != question_) return;
+    if (question < ownerSince_ || question <= heard_) return;
     const QDBusMessage reply = answer->reply();
-    // A watcher that does not answer holds no host the item could register with.
+    // The question after it is already asked, or will be.
+    if (wentUnanswered(reply)) return;
+    heard_ = question;
+    askAgain_.cancel();
+    unanswered_ = 0;
+    // A watcher that answers otherwise than with the property holds no host the item could
+    // register with.
     const bool registered = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1 &&
                             qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
-    setHostRegistered(registered);
+    tell(registered, true);
 }
 
-void DBusStatusNotifierWatch::setHostRegistered(bool registered) {
+void DBusStatusNotifierWatch::tell(bool registered, bool watcherAnswers) {
     // The first answer is told whatever it says: the tray waits for it.
     const bool first = !answered_;
     answered_ = true;
-    if (!first && registered == hostRegistered_) return;
+    if (!first && registered == hostRegistered_ && watcherAnswers == watcherAnswers_) return;
     hostRegistered_ = registered;
+    watcherAnswers_ = watcherAnswers;
     emit changed();
 }

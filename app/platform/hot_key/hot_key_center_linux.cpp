@@ -41,6 +41,6 @@ std::unique_ptr<HotKeyCenter> makeHotKeyCenter(SystemLog& log) {
     if (connection && !isXWayland(connection)) return std::make_unique<X11HotKeyCenter>(connection, log);
     const bool waylandSession = connection || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     if (waylandSession && QDBusConnection::sessionBus().isConnected())
-        return std::make_unique<PortalHotKeyCenter>(QDBusConnection::sessionBus(), log);
+        return std::make_unique<PortalHotKeyCenter>(QDBusConnection::sessionBus(), log, TimerSource::system());
     return std::make_unique<UnavailableHotKeyCenter>(QGuiApplication::platformName(), log);
 }

@@ -64,7 +64,8 @@ const QString noPortalReason = QStringLiteral(
 
 }  // namespace
 
-PortalHotKeyCenter::PortalHotKeyCenter(QDBusConnection bus, SystemLog& log) : bus_(std::move(bus)), log_(log) {
+PortalHotKeyCenter::PortalHotKeyCenter(QDBusConnection bus, SystemLog& log, TimerSource& timers)
+    : bus_(std::move(bus)), log_(log), timers_(timers) {
     portal_shortcuts::registerShortcutTypes();
     bus_.connect(serviceName, objectPath, interfaceName, QStringLiteral("Activated"), this,
                  SLOT(activated(QDBusMessage)));
@@ -108,10 +109,13 @@ void PortalHotKeyCenter::askPortal() {
 void PortalHotKeyCenter::portalAnswered(bool present) {
     if (present) {
         portal_ = Portal::present;
+        returnAsk_.cancel();
+        returnAsks_ = 0;
         return bindWanted();
     }
-    // A portal that left stays awaited as such; one never seen means this desktop has none.
-    if (portal_ == Portal::gone) return;
+    // A portal that left stays awaited as such, and is asked again while the bound allows; one
+    // never seen means this desktop has none.
+    if (portal_ == Portal::gone) return askForReturn();
     portal_ = Portal::absent;
     const HotKeyStanding nowhere{HotKeyStanding::Reach::nowhere, {}};
     if (standing_ == nowhere) return;
@@ -128,9 +132,18 @@ void PortalHotKeyCenter::portalOwnerChanged(const QString& newOwner) {
         if (portal_ == Portal::absent || portal_ == Portal::asking) return;
         portal_ = Portal::gone;
         setNote(wanted_ ? portalGoneNote : QString());
-        return;
+        returnAsks_ = 0;
+        return askForReturn();
     }
+    returnAsk_.cancel();
     askPortal();
+}
+
+void PortalHotKeyCenter::askForReturn() {
+    if (!wanted_ || returnAsks_ >= returnAskDelays.size() || returnAsk_.isPending()) return;
+    returnAsk_ = timers_.schedule(returnAskDelays.at(returnAsks_++), this, [this] {
+        if (portal_ == Portal::gone && bus_.isConnected()) askPortal();
+    });
 }
 
 void PortalHotKeyCenter::forgetPortal() {
@@ -149,7 +162,9 @@ void PortalHotKeyCenter::registerCombo(const std::optional<HotKeyCombo>& combo) 
         return;
     case Portal::gone:
         setNote(combo ? portalGoneNote : QString());
-        return;
+        // A combination recorded anew asks a portal that has not come back another round.
+        returnAsks_ = 0;
+        return askForReturn();
     case Portal::present:
         return bindWanted();
     }

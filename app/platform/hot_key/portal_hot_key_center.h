@@ -5,16 +5,20 @@
 // application of each press. Where the session bus answers for no such portal, nothing can be
 // bound and the standing says so. The portal's name on the bus is followed for the application's
 // life: a portal that starts late, or again after it ended, is asked anew, as is one that closes
-// the session the key was bound in.
+// the session the key was bound in. The bus starts a portal on demand, so one that stops is asked
+// again a few times, ever further apart, which starts it anew where the desktop installs it so.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
+#include "models/time/timer_source.h"
 #include "platform/hot_key/hot_key_center.h"
 
 class PortalHotKeyCenter final : public QObject, public HotKeyCenter {
@@ -32,11 +36,14 @@ public:
         QStringLiteral("The desktop did not bind the hot key. Record it again to be asked once more.");
     static inline const QString portalGoneNote =
         QStringLiteral("The desktop's shortcuts service stopped. The hot key is bound again once it is back.");
+    // The waits before each question to a portal that went, in seconds: about four minutes in all,
+    // after which only a portal that takes the name of its own accord is asked.
+    static constexpr std::array<double, 8> returnAskDelays = {1, 2, 4, 8, 16, 30, 60, 120};
 
     // Asks the bus whether the portal is there; until it answers the hot key counts as the
     // desktop's, and a combination registered meanwhile is bound once it does. Each later owner of
-    // the portal's name is asked the same.
-    PortalHotKeyCenter(QDBusConnection bus, SystemLog& log);
+    // the portal's name is asked the same. `timers` spaces the questions to a portal that went.
+    PortalHotKeyCenter(QDBusConnection bus, SystemLog& log, TimerSource& timers);
     ~PortalHotKeyCenter() override;
 
     void registerCombo(const std::optional<HotKeyCombo>& combo) override;
@@ -53,6 +60,9 @@ private:
     void askPortal();
     void portalAnswered(bool present);
     void portalOwnerChanged(const QString& newOwner);
+    // Asks a portal that went once more after the next wait, which the bus answers by starting it,
+    // while a combination is wanted.
+    void askForReturn();
     // Forgets the session and the awaited answer of a portal that is no longer there.
     void forgetPortal();
     void bindWanted();
@@ -75,6 +85,10 @@ private:
 
     QDBusConnection bus_;
     SystemLog& log_;
+    TimerSource& timers_;
+    TimerHandle returnAsk_;
+    // How many questions a portal that went has been asked since it went.
+    std::size_t returnAsks_ = 0;
     Portal portal_ = Portal::asking;
     // Every question to the portal counts up: an answer to an earlier one is dropped.
     quint64 probe_ = 0;

@@ -1,10 +1,13 @@
 // Launch at login as an XDG autostart entry: the entry's presence is the state, it is written
-// whole, and the executable's path is quoted so that no character in it changes the command.
+// whole, the executable's path is quoted so that no character in it changes the command, and it
+// names the application's icon, written where it says, and its windows' instance name.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "design/look/kiv_app_icon.h"
 #include "platform/desktop/launch_at_login.h"
 #include "support-app/printers.h"
 
@@ -19,11 +22,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromUtf8(file.readAll());
     }
-    QString execLine() const {
+    // The value of the entry's `key`, empty where it has none.
+    QString value(const QString& key) const {
         for (const QString& line : entryText().split('\n'))
-            if (line.startsWith("Exec=")) return line.mid(5);
+            if (line.startsWith(key + '=')) return line.mid(key.size() + 1);
         return {};
     }
+    QString execLine() const { return value("Exec"); }
 
     QTemporaryDir home_{QStringLiteral("/tmp/kiv-autostart-XXXXXX")};
 };
@@ -74,6 +79,41 @@ TEST_F(LaunchAtLoginTest, aFolderThatCannotBeCreatedIsReported) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->contains(autostartFolder()));
     EXPECT_FALSE(loginItem->isEnabled());
+}
+
+// The entry named no icon and no window class: a task list found no entry for the application's
+// windows and showed a blank window.
+TEST_F(LaunchAtLoginTest, theEntryNamesTheApplicationsIconWhereItWroteItAndItsWindowsInstance) {
+    const QImage icon = kivAppIconPicture(256);
+    QFile blocker(home_.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    struct Case {
+        const char* name;
+        QString iconFile;
+        bool drawn;
+        bool named;
+    };
+    const Case cases[] = {
+        {"in the user's icon theme", home_.filePath(".local/share/icons/hicolor/256x256/apps/kiv-control.png"), true, true},
+        {"in a folder with a blank and a backslash", home_.filePath("Kiv Data/back\\slash/kiv-control.png"), true, true},
+        {"with a file where its folder would be", home_.filePath("blocker/kiv-control.png"), true, false},
+        {"with nothing to draw it", home_.filePath("icons/kiv-control.png"), false, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto loginItem = makeLaunchAtLogin(autostartFolder(), "/opt/kiv-control/kiv-control", row.iconFile,
+                                                 row.drawn ? std::function<QImage()>([&] { return icon; }) : nullptr);
+        ASSERT_EQ(loginItem->enable(), std::nullopt) << "an icon that cannot be written never blocks the entry";
+        EXPECT_EQ(value("StartupWMClass"), applicationDesktopId());
+        if (!row.named) {
+            EXPECT_EQ(value("Icon"), QString());
+            continue;
+        }
+        EXPECT_EQ(value("Icon"), QString(row.iconFile).replace("\\", "\\\\"));
+        const QImage written(row.iconFile);
+        EXPECT_EQ(written.size(), icon.size());
+        EXPECT_TRUE(written.convertToFormat(QImage::Format_ARGB32) == icon.convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 }  // namespace

@@ -5,184 +5,30 @@
 // said and logged, and switching off or recording anew closes the session it was bound in. A
 // portal that starts after the application, restarts or closes the session is followed and the key
 // bound again; answers of other types than the portal's interface gives are refused unread.
-#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
+#include <QDBusReply>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include "fakes/shortcuts-portal/fake_shortcuts_portal.h"
 #include "platform/hot_key/portal_hot_key_center.h"
 #include "platform/hot_key/portal_shortcut.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
+#include "support-app/manual_clock.h"
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"
+#include "support/build_tree.h"
 
 namespace {
 
+using fake_portal::FakeShortcutsPortal;
+using fake_portal::Hostility;
 using portal_shortcuts::Shortcut;
-
-// An entry of the shape a portal of another interface might list: no properties, a number.
-struct ForeignEntry {
-    QString id;
-    int number = 0;
-};
-QDBusArgument& operator<<(QDBusArgument& argument, const ForeignEntry& entry) {
-    argument.beginStructure();
-    argument << entry.id << entry.number;
-    argument.endStructure();
-    return argument;
-}
-const QDBusArgument& operator>>(const QDBusArgument& argument, ForeignEntry& entry) {
-    argument.beginStructure();
-    argument >> entry.id >> entry.number;
-    argument.endStructure();
-    return argument;
-}
-
-// What a hostile or mistaken portal answers in place of the interface's types.
-enum class Hostility {
-    none,
-    // CreateSession's Response carries (u, ai) in place of (u, a{sv}).
-    sessionResponseOfNumbers,
-    // CreateSession's Response carries (u, a{ss}).
-    sessionResponseOfStrings,
-    // The session handle is a number.
-    sessionHandleOfNumber,
-    // BindShortcuts lists its shortcuts as a(si).
-    shortcutEntriesOfAnotherShape,
-    // BindShortcuts lists its shortcuts as plain strings.
-    shortcutsAsStrings,
-    // The bound shortcut's trigger description is a list.
-    triggerDescriptionOfList,
-};
-
-// The portal's side: a session per CreateSession, each BindShortcuts recorded and answered (at
-// once, or when the test lets the user answer the dialog), each Session.Close recorded.
-class FakeShortcutsPortal final : public QDBusVirtualObject {
-public:
-    explicit FakeShortcutsPortal(QDBusConnection connection) : connection_(std::move(connection)) {
-        portal_shortcuts::registerShortcutTypes();
-        qDBusRegisterMetaType<ForeignEntry>();
-        qDBusRegisterMetaType<QList<ForeignEntry>>();
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-    }
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const QList<QVariant> arguments = message.arguments();
-        if (message.member() == QLatin1String("Get")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
-        } else if (message.member() == QLatin1String("CreateSession")) {
-            const QVariantMap options = qdbus_cast<QVariantMap>(arguments.value(0));
-            const QString session = PortalHotKeyCenter::objectPath + "/session/" + sender(message) + "/" +
-                                    options.value("session_handle_token").toString();
-            const QString request = replyWithRequest(message, connection, options);
-            sessions.append(session);
-            if (hostility == Hostility::sessionResponseOfNumbers)
-                respondWith(request, QVariant::fromValue(QList<int>{1, 2, 3}));
-            else if (hostility == Hostility::sessionResponseOfStrings)
-                respondWith(request, QVariant::fromValue(QMap<QString, QString>{{"session_handle", session}}));
-            else if (hostility == Hostility::sessionHandleOfNumber)
-                respond(request, 0, {{"session_handle", 5u}});
-            else
-                respond(request, 0, {{"session_handle", session}});
-        } else if (message.member() == QLatin1String("BindShortcuts")) {
-            Bind bind;
-            bind.session = arguments.value(0).value<QDBusObjectPath>().path();
-            bind.shortcuts = qdbus_cast<QList<Shortcut>>(arguments.value(1));
-            bind.request = replyWithRequest(message, connection, qdbus_cast<QVariantMap>(arguments.value(3)));
-            binds.append(bind);
-            if (answersAtOnce) confirm(binds.size() - 1);
-        } else if (message.member() == QLatin1String("Close")) {
-            closed.append(message.path());
-            connection.send(message.createReply());
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-    // The user answers the dialog of bind `index`: confirmed, with the desktop's own words for the
-    // trigger, or cancelled.
-    void confirm(qsizetype index, const QString& trigger = "Ctrl+Alt+Super+A") {
-        if (hostility == Hostility::shortcutEntriesOfAnotherShape)
-            return respond(binds.at(index).request, 0,
-                           {{"shortcuts", QVariant::fromValue(QList<ForeignEntry>{{"open-activity", 7}})}});
-        if (hostility == Hostility::shortcutsAsStrings)
-            return respond(binds.at(index).request, 0, {{"shortcuts", QStringList{"open-activity"}}});
-        if (hostility == Hostility::triggerDescriptionOfList) {
-            const QList<Shortcut> bound{{"open-activity", {{"trigger_description", QStringList{"Ctrl", "A"}}}}};
-            return respond(binds.at(index).request, 0, {{"shortcuts", QVariant::fromValue(bound)}});
-        }
-        QList<Shortcut> bound;
-        for (const Shortcut& asked : binds.at(index).shortcuts)
-            bound.append({asked.id, {{"description", asked.properties.value("description")},
-                                     {"trigger_description", trigger}}});
-        respond(binds.at(index).request, 0, {{"shortcuts", QVariant::fromValue(bound)}});
-    }
-    void cancel(qsizetype index) { respond(binds.at(index).request, 1, {}); }
-
-    // The desktop passes a press of `shortcut` in `session`.
-    void press(const QString& session, const QString& shortcut) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(PortalHotKeyCenter::objectPath, PortalHotKeyCenter::interfaceName, "Activated");
-        signal << QVariant::fromValue(QDBusObjectPath(session)) << shortcut << qulonglong(1) << QVariantMap();
-        connection_.send(signal);
-    }
-    // A press in a signal of the wrong types: the session as a string, no timestamp.
-    void pressOfWrongTypes(const QString& session, const QString& shortcut) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(PortalHotKeyCenter::objectPath, PortalHotKeyCenter::interfaceName, "Activated");
-        signal << session << shortcut;
-        connection_.send(signal);
-    }
-
-    // The desktop ends `session` of its own accord.
-    void closeSession(const QString& session) {
-        QDBusMessage signal = QDBusMessage::createSignal(session, "org.freedesktop.portal.Session", "Closed");
-        signal << QVariantMap();
-        connection_.send(signal);
-    }
-
-    struct Bind {
-        QString session;
-        QList<Shortcut> shortcuts;
-        QString request;
-    };
-    QList<Bind> binds;
-    QStringList sessions;
-    QStringList closed;
-    bool answersAtOnce = true;
-    Hostility hostility = Hostility::none;
-
-private:
-    static QString sender(const QDBusMessage& message) {
-        QString name = message.service().mid(1);
-        name.replace('.', '_');
-        return name;
-    }
-    QString replyWithRequest(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& options) {
-        const QString path = PortalHotKeyCenter::objectPath + "/request/" + sender(message) + "/" +
-                             options.value("handle_token").toString();
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-        return path;
-    }
-    void respond(const QString& request, uint code, const QVariantMap& results) {
-        respondWith(request, results, code);
-    }
-    void respondWith(const QString& request, const QVariant& results, uint code = 0) {
-        QDBusMessage signal = QDBusMessage::createSignal(request, "org.freedesktop.portal.Request", "Response");
-        signal << code << results;
-        connection_.send(signal);
-    }
-
-    QDBusConnection connection_;
-};
 
 class PortalHotKeyCenterTest : public testing::Test {
 protected:
@@ -227,7 +73,7 @@ protected:
 
     // The centre, with the model's follower of its standing and its press counted.
     void startCentre() {
-        centre_ = std::make_unique<PortalHotKeyCenter>(*appConnection_, log);
+        centre_ = std::make_unique<PortalHotKeyCenter>(*appConnection_, log, clock_);
         centre_->setOnStandingChange([this] { standings.append(centre_->standing()); });
         centre_->setOnFire([this] { ++presses; });
     }
@@ -242,6 +88,7 @@ protected:
     FakeSystemLog log;
     QList<HotKeyStanding> standings;
     int presses = 0;
+    ManualClock clock_;
     std::unique_ptr<PrivateSessionBus> bus_;
     int portalStarts_ = 0;
     QString portalConnectionName_;
@@ -433,6 +280,85 @@ TEST_F(PortalHotKeyCenterTest, aTriggerDescriptionOfAnotherTypeIsLeftOutAndAPres
     ASSERT_TRUE(processEventsUntil([&] { return presses >= 1; }));
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(presses, 1);
+}
+
+// The desktop's bus starts its portal on demand, from a service file: here the tests' portal as a
+// program of its own, which the test ends as a crash would.
+class OnDemandPortalTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(services_.isValid());
+        describePortal();
+        QString failure;
+        bus_ = PrivateSessionBus::start(failure, services_.path());
+        ASSERT_TRUE(bus_) << failure.toStdString();
+        application_ = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("kiv-test-on-demand-app"));
+        ASSERT_TRUE(application_.isConnected());
+        centre_ = std::make_unique<PortalHotKeyCenter>(application_, log_, clock_);
+    }
+    void TearDown() override {
+        centre_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("kiv-test-on-demand-app"));
+        // The bus's end ends the portal it started, which loses its connection.
+        bus_.reset();
+    }
+
+    void describePortal() {
+        QFile file(servicePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[D-BUS Service]\nName=" + PortalHotKeyCenter::serviceName.toUtf8() +
+                   "\nExec=" + QByteArray(kiv_build::shortcutsPortal) + "\n");
+    }
+    QString servicePath() const { return services_.filePath(PortalHotKeyCenter::serviceName + ".service"); }
+
+    // The process that owns the portal's name, 0 while none does.
+    uint portalProcess() {
+        const QDBusReply<uint> pid = application_.interface()->servicePid(PortalHotKeyCenter::serviceName);
+        return pid.isValid() ? pid.value() : 0;
+    }
+    bool notes(const QString& note) {
+        return processEventsUntil([&] { return centre_->standing().desktopNote == note; });
+    }
+
+    QTemporaryDir services_{QStringLiteral("/tmp/kiv-services-XXXXXX")};
+    FakeSystemLog log_;
+    ManualClock clock_;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    QDBusConnection application_{QString()};
+    std::unique_ptr<PortalHotKeyCenter> centre_;
+};
+
+// A portal that crashed was never asked again: nothing started it, and the hot key stayed unbound
+// for the session though the row said it would be bound again.
+TEST_F(OnDemandPortalTest, aPortalThatStopsIsAskedAgainSoTheBusStartsItAndTheKeyIsBoundAgain) {
+    const QString bound = "The desktop bound the hot key to Ctrl+Alt+Super+A.";
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(notes(bound)) << "the first question starts the portal";
+    const uint first = portalProcess();
+    ASSERT_NE(first, 0u);
+
+    ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
+    ASSERT_TRUE(notes(PortalHotKeyCenter::portalGoneNote));
+    EXPECT_EQ(portalProcess(), 0u) << "nothing starts the portal but a question";
+    clock_.advance(PortalHotKeyCenter::returnAskDelays.front());
+    ASSERT_TRUE(notes(bound)) << "the portal the bus started again binds the key";
+    const uint second = portalProcess();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(log_.lines.isEmpty()) << log_.lines.join('\n').toStdString();
+
+    // A portal the bus can no longer start is asked within a bound, ever further apart, then left.
+    ASSERT_TRUE(QFile::remove(servicePath()));
+    ASSERT_EQ(::kill(pid_t(second), SIGKILL), 0);
+    ASSERT_TRUE(notes(PortalHotKeyCenter::portalGoneNote));
+    for (const double wait : PortalHotKeyCenter::returnAskDelays) {
+        ASSERT_TRUE(processEventsUntil([&] { return clock_.pendingTimers() == 1; })) << "asked again after " << wait;
+        clock_.advance(wait);
+    }
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(clock_.pendingTimers(), 0) << "the questions end";
+    EXPECT_EQ(clock_.scheduledDelays().size(), 1 + PortalHotKeyCenter::returnAskDelays.size());
+    EXPECT_EQ(centre_->standing().desktopNote, PortalHotKeyCenter::portalGoneNote) << "the row still says why";
 }
 
 }  // namespace

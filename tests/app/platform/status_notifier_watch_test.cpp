@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -16,36 +17,64 @@
 #include "panel/tray_presence.h"
 #include "platform/desktop/status_notifier_watch.h"
 #include "support-app/event_loop.h"
+#include "support-app/manual_clock.h"
 #include "support-app/private_session_bus.h"
 
 namespace {
 
+// How the watcher meets the questions it is asked.
+enum class Answers {
+    atOnce,
+    never,
+    // Each question is held until the test lets the watcher answer it: a panel slow at login.
+    whenLet,
+    // The first question is dropped unanswered, and the others answered at once.
+    afterTheFirst,
+};
+
 // The watcher as a desktop runs it, answering whether a host is registered (a host may register
-// or leave while it runs), or never answering.
+// or leave while it runs), late, or never.
 class ScriptedWatcher final : public QDBusVirtualObject {
 public:
-    explicit ScriptedWatcher(bool hostRegistered, bool answers = true)
+    explicit ScriptedWatcher(bool hostRegistered, Answers answers = Answers::atOnce)
         : hostRegistered_(hostRegistered), answers_(answers) {}
     void setHostRegistered(bool registered) { hostRegistered_ = registered; }
     // How many times the watcher was asked for its host.
     int asks() const { return asks_; }
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (!answers_) return true;
         const bool asksTheHost = message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
                                  message.member() == QLatin1String("Get") && message.arguments().size() == 2 &&
                                  message.arguments().at(1).toString() ==
                                      QLatin1String("IsStatusNotifierHostRegistered");
-        if (asksTheHost) ++asks_;
-        connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_.load())))
-                                    : message.createErrorReply(QDBusError::UnknownProperty, QString()));
+        const int asked = asksTheHost ? ++asks_ : asks_.load();
+        if (answers_ == Answers::never || (answers_ == Answers::afterTheFirst && asked == 1)) return true;
+        if (answers_ == Answers::whenLet) {
+            const QMutexLocker locker(&heldLock_);
+            held_.append(message);
+            return true;
+        }
+        answer(message, connection);
         return true;
+    }
+    // The watcher answers the first question it holds, from the test's thread, as its own would.
+    void answerFirstHeld(const QDBusConnection& connection) {
+        const QMutexLocker locker(&heldLock_);
+        if (!held_.isEmpty()) answer(held_.takeFirst(), connection);
     }
 
 private:
+    void answer(const QDBusMessage& message, const QDBusConnection& connection) const {
+        const bool asksTheHost = message.member() == QLatin1String("Get");
+        connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_.load())))
+                                    : message.createErrorReply(QDBusError::UnknownProperty, QString()));
+    }
+
     std::atomic<bool> hostRegistered_;
     std::atomic<int> asks_ = 0;
-    bool answers_;
+    const Answers answers_;
+    QMutex heldLock_;
+    QList<QDBusMessage> held_;
 };
 
 // A session bus with a desktop's connection that can own the watcher's name, and the
@@ -72,7 +101,7 @@ protected:
         watchers_.clear();
     }
 
-    ScriptedWatcher* makeWatcher(bool hostRegistered, bool answers = true) {
+    ScriptedWatcher* makeWatcher(bool hostRegistered, Answers answers = Answers::atOnce) {
         watchers_.push_back(std::make_unique<ScriptedWatcher>(hostRegistered, answers));
         watchers_.back()->moveToThread(&desktopThread_);
         return watchers_.back().get();
@@ -103,14 +132,14 @@ TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
     struct Case {
         const char* name;
         std::optional<bool> watcherHost;  // no watcher at all without a value
-        bool answers;
+        Answers answers;
         bool hostRegistered;
     };
     const Case cases[] = {
-        {"no watcher on the bus", std::nullopt, true, false},
-        {"a watcher with a host", true, true, true},
-        {"a watcher without a host", false, true, false},
-        {"a watcher that never answers", true, false, false},
+        {"no watcher on the bus", std::nullopt, Answers::atOnce, false},
+        {"a watcher with a host", true, Answers::atOnce, true},
+        {"a watcher without a host", false, Answers::atOnce, false},
+        {"a watcher that never answers", true, Answers::never, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -121,7 +150,7 @@ TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
         EXPECT_LT(clock.elapsed(), 500) << "the question holds the interface thread";
         if (row.hostRegistered)
             EXPECT_TRUE(processEventsUntil([&watch] { return watch.hostRegistered(); },
-                                           DBusStatusNotifierWatch::callLimitMilliseconds));
+                                           int(DBusStatusNotifierWatch::askAgainDelays.front() * 1000)));
         else
             EXPECT_FALSE(watch.hostRegistered());
         if (row.watcherHost) endWatcher();
@@ -197,6 +226,62 @@ TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {
     const DBusStatusNotifierWatch onNoBus(application_);
     EXPECT_FALSE(onNoBus.hostRegistered());
     EXPECT_LT(clock.elapsed(), 500);
+}
+
+// A panel slow at login: the watcher answered its first question after the 2 s the question
+// waited, and that answer was dropped as none, taken as "no host" and never asked again, so the
+// application stayed a plain window for the whole session under a host already registered.
+TEST_F(StatusNotifierWatchTest, AWatcherThatAnswersLateStillTakesTheIcon) {
+    ManualClock clock;
+    ScriptedWatcher* slow = makeWatcher(true, Answers::whenLet);
+    runWatcher(slow);
+    // An XEmbed tray stands too, as xfce4-panel holds both.
+    SystemTrayPresence tray([] { return true; }, [&] { return new DBusStatusNotifierWatch(application_, clock); });
+    ASSERT_TRUE(processEventsUntil([&] { return slow->asks() == 1; }));
+    EXPECT_FALSE(tray.settled()) << "nothing is decided before the first answer's wait ends";
+
+    clock.advance(DBusStatusNotifierWatch::askAgainDelays.front());
+    EXPECT_TRUE(tray.settled()) << "the plain window, for now";
+    EXPECT_FALSE(tray.available()) << "Qt's own look at the tray would wait for the silent watcher";
+    ASSERT_TRUE(processEventsUntil([&] { return slow->asks() == 2; })) << "the silent watcher is asked again";
+
+    // The watcher answers its first question 3 s after it was asked, and holds the second.
+    clock.advance(1);
+    slow->answerFirstHeld(desktop_);
+    ASSERT_TRUE(processEventsUntil([&] { return tray.statusNotifierHost(); })) << "the late answer counts";
+    EXPECT_TRUE(tray.available());
+    // The answer took none of the application's own time: the icon is in the host's tray at once.
+    EXPECT_EQ(clock.pendingTimers(), 0) << "an answered watcher is asked nothing more";
+}
+
+TEST_F(StatusNotifierWatchTest, AWatcherThatDropsAQuestionIsAskedAgainEverFurtherApartUntilItAnswers) {
+    struct Case {
+        const char* name;
+        int unanswered;  // how many questions in a row go unanswered before the watcher answers
+    };
+    const Case cases[] = {{"the first question dropped", 1}, {"answers only long after", 8}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ManualClock clock;
+        ScriptedWatcher* silent = makeWatcher(false, row.unanswered == 1 ? Answers::afterTheFirst : Answers::never);
+        runWatcher(silent);
+        SystemTrayPresence tray([] { return true; }, [&] { return new DBusStatusNotifierWatch(application_, clock); });
+        for (int asked = 1; asked <= row.unanswered; ++asked) {
+            ASSERT_TRUE(processEventsUntil([&] { return silent->asks() == asked; }));
+            EXPECT_FALSE(tray.available()) << "no XEmbed icon while the watcher is silent";
+            clock.advance(clock.scheduledDelays().last());
+        }
+        if (row.unanswered == 1) {
+            ASSERT_TRUE(processEventsUntil([&] { return tray.available(); })) << "the next question's answer counts";
+            EXPECT_FALSE(tray.statusNotifierHost());
+            EXPECT_EQ(clock.pendingTimers(), 0);
+        } else {
+            // Each wait doubles up to its bound, which then repeats.
+            const QList<double> expected{2, 4, 8, 16, 30, 30, 30, 30};
+            EXPECT_EQ(clock.scheduledDelays().mid(0, expected.size()), expected);
+        }
+        endWatcher();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The application's windows on a real X screen carry their own titles alone, as a window manager's
-// title bar and task list show them: the plain panel "Kiv Control", the Activity window "Kiv
-// Activity" and the pet "Session pet", with nothing Qt adds after them.
+// The application's windows on a real X screen, as a window manager's title bar and task list read
+// them: each carries its own title alone (the plain panel "Kiv Control", the Activity window "Kiv
+// Activity" and the pet "Session pet", with nothing Qt adds after them), the application's own
+// icon at every size task lists draw, and the instance name its desktop entry names.
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -10,9 +13,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "application_folder.h"
+#include "design/look/kiv_app_icon.h"
+#include "platform/desktop/launch_at_login.h"
 #include "platform/x11/x11_client_windows.h"
 #include "support-app/private_x_server.h"
 #include "support-app/x11_properties.h"
@@ -71,41 +77,105 @@ bool pingsAnswered(xcb_connection_t* connection, const QList<xcb_window_t>& wind
     return true;
 }
 
-TEST(WindowTitles, eachWindowIsTitledWithItsOwnNameAlone) {
-    QString failure;
-    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure, {QStringLiteral("1600x1000x24")});
-    if (!server) GTEST_SKIP() << failure.toStdString();
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+// The application, started once for the suite on an X server of its own: a stand-in helper that
+// answers every run with a refusal, no tray (the plain window stands in for the icon), and a test
+// home that opens the Activity window at start, beside it and the pet.
+class ShownWindows : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        QString failure;
+        server_ = PrivateXServer::start(failure, {QStringLiteral("1600x1000x24")}).release();
+        if (!server_) {
+            skipped_ = failure.toStdString();
+            return;
+        }
+        connection_ = xcb_connect(nullptr, nullptr);
+        folder_ = new ApplicationFolder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+        QProcessEnvironment environment = folder_->onXWithoutTray();
+        environment.insert(QStringLiteral("KIV_CONTROL_TEST_HOME"), folder_->path(QStringLiteral("home")));
+        environment.insert(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY"), QStringLiteral("1"));
+        application_ = new QProcess;
+        application_->setProcessEnvironment(environment);
+        application_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        application_->setStandardOutputFile(QProcess::nullDevice());
+        application_->start(folder_->application(), {});
+        if (!application_->waitForStarted(10'000)) return;
+        const QDeadlineTimer deadline(60'000);
+        while (!deadline.hasExpired() && (windows_ = shownWindows(connection_, application_->processId())).size() < 3)
+            QThread::msleep(50);
+        // The titles and icons are set before the windows are shown; once the application has
+        // answered a ping on each, what it did on showing them is on the server too.
+        answered_ = pingsAnswered(connection_, windows_.keys(), deadline);
+    }
+    static void TearDownTestSuite() {
+        if (application_) {
+            application_->kill();
+            application_->waitForFinished(10'000);
+        }
+        delete application_;
+        delete folder_;
+        if (connection_) xcb_disconnect(connection_);
+        delete server_;
+    }
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << skipped_;
+        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        ASSERT_TRUE(answered_) << "the application answered no ping on its windows";
+        ASSERT_EQ(windows_.size(), 3) << "the application showed its three windows";
+    }
 
-    // A stand-in helper that answers every run with a refusal, no tray (the plain window stands in
-    // for the icon); the test home opens the Activity window at start, beside it and the pet.
-    const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
-    QProcessEnvironment environment = folder.onXWithoutTray();
-    environment.insert(QStringLiteral("KIV_CONTROL_TEST_HOME"), folder.path(QStringLiteral("home")));
-    environment.insert(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY"), QStringLiteral("1"));
-    QProcess application;
-    application.setProcessEnvironment(environment);
-    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    application.setStandardOutputFile(QProcess::nullDevice());
-    application.start(folder.application(), {});
-    ASSERT_TRUE(application.waitForStarted(10'000));
+    static inline PrivateXServer* server_ = nullptr;
+    static inline std::string skipped_;
+    static inline xcb_connection_t* connection_ = nullptr;
+    static inline ApplicationFolder* folder_ = nullptr;
+    static inline QProcess* application_ = nullptr;
+    static inline QHash<xcb_window_t, QString> windows_;
+    static inline bool answered_ = false;
+};
 
+TEST_F(ShownWindows, eachWindowIsTitledWithItsOwnNameAlone) {
     const QSet<QString> expected{QStringLiteral("Kiv Control"), QStringLiteral("Kiv Activity"),
                                  QStringLiteral("Session pet")};
-    QHash<xcb_window_t, QString> windows;
-    const QDeadlineTimer deadline(60'000);
-    while (!deadline.hasExpired() && (windows = shownWindows(connection, application.processId())).size() < 3)
-        QThread::msleep(50);
-    // The titles are set before the windows are shown; once the application has answered a ping on
-    // each, what it did on showing them is on the server too, and none has been titled again.
-    const bool answered = pingsAnswered(connection, windows.keys(), deadline);
-    const QSet<QString> titles = titlesOf(shownWindows(connection, application.processId()));
-    application.kill();
-    application.waitForFinished(10'000);
-    xcb_disconnect(connection);
-    EXPECT_TRUE(answered) << "the application answered no ping on its windows";
+    // None has been titled again since it showed.
+    const QSet<QString> titles = titlesOf(shownWindows(connection_, application_->processId()));
     EXPECT_EQ(titles, expected) << "the windows are titled: " << QStringList(titles.values()).join(QStringLiteral(" | ")).toStdString();
+}
+
+// The pictures of a window's _NET_WM_ICON by their size: each a width, a height and that many
+// ARGB pixels of 32 bits.
+QMap<int, QImage> iconPictures(const QByteArray& property) {
+    QMap<int, QImage> pictures;
+    const auto* values = reinterpret_cast<const std::uint32_t*>(property.constData());
+    const qsizetype count = property.size() / 4;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const std::uint32_t width = values[at];
+        const std::uint32_t height = values[at + 1];
+        at += 2;
+        if (width == 0 || width > 1024 || height != width || qsizetype(width * height) > count - at) break;
+        QImage picture(int(width), int(height), QImage::Format_ARGB32);
+        for (std::uint32_t row = 0; row < height; ++row)
+            std::memcpy(picture.scanLine(int(row)), values + at + row * width, width * 4);
+        pictures.insert(int(width), picture);
+        at += qsizetype(width * height);
+    }
+    return pictures;
+}
+
+// The Activity window carried a generic picture of 48 pixels, and no desktop entry named its
+// instance: task lists showed a blank window for "Kiv Activity".
+TEST_F(ShownWindows, eachWindowCarriesTheApplicationsOwnIconAtEverySizeAndItsEntrysName) {
+    QList<int> sizes(kivAppIconPixels.begin(), kivAppIconPixels.end());
+    for (auto window = windows_.cbegin(); window != windows_.cend(); ++window) {
+        SCOPED_TRACE(window.value().toStdString());
+        const QMap<int, QImage> pictures = iconPictures(x11Property(connection_, window.key(), "_NET_WM_ICON", 1 << 20));
+        EXPECT_EQ(pictures.keys(), sizes);
+        for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
+            EXPECT_TRUE(picture.value() == kivAppIconPicture(picture.key()).convertToFormat(QImage::Format_ARGB32))
+                << "the picture of " << picture.key() << " pixels is the application's icon";
+        // WM_CLASS holds the instance name, then the class, each ended by a zero byte.
+        const QByteArray windowClass = x11Property(connection_, window.key(), "WM_CLASS");
+        EXPECT_EQ(QString::fromUtf8(windowClass.left(windowClass.indexOf('\0'))), applicationDesktopId());
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // button of the panel presses on Return and keypad Enter and draws the design's ring, as its
 // sliders do, a button a press leaves on screen keeps the focus, and every stop keeps it through
 // a status cycle that changes nothing; every choice of several reads as a radio group and moves
-// and chooses by the arrows; every slider reads its value as its label shows it.
+// and chooses by the arrows; a chip keeps the keyboard through a change of its mark.
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +149,41 @@ TEST_F(PanelKeyboardTest, everyChoiceOfThePanelReadsAsARadioGroupAndMovesByTheAr
         EXPECT_EQ(choiceGroupArrowFault(panel(), name).toStdString(), "") << name.toStdString();
     }
     EXPECT_GE(seen.size(), 3) << seen.join(", ").toStdString();
+}
+
+// A new message's dot comes and goes, a number changes: each chip keeps the keyboard through the
+// change of its mark, and the name a screen reader says carries the mark.
+TEST_F(PanelKeyboardTest, everyChipKeepsTheKeyboardThroughAChangeOfItsMark) {
+    auto* launcher = new ActivityLauncher(model(), [](std::optional<ActivitySection>) {});
+    panel().placeSection(PanelSection::activityLauncher, launcher);
+    int passes = 0;
+    const auto marks = [](bool on) {
+        // A number on Tasks, a dot on every other chip.
+        JSONObject details{{"legend", "Number = needs you"}};
+        if (on)
+            for (const ActivitySection section : allActivitySections) {
+                JSONObject mark{{"source", "x"}, {"newest", "2026-12-14T10:00:00Z"}};
+                if (section == ActivitySection::tasks) mark.insert("needsYou", JSONValue(2));
+                details.insert(sectionRawValue(section), mark);
+            }
+        return ScriptedHelperRunner::success(details);
+    };
+    const auto pass = [&] {
+        model().activitySignals().loadActivitySignals(true);
+        answer("activity-signals", marks(++passes % 2 == 1));
+        processPendingEvents();
+    };
+    pass();
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    QList<QWidget*> chips;
+    for (ActivityChip* chip : launcher->chips()) {
+        chips << chip;
+        EXPECT_NE(chip->accessibleName(), QStringLiteral("Open ") + sectionTitle(chip->section()))
+            << "the mark it shows is in its name: " << chip->accessibleName().toStdString();
+    }
+    ASSERT_EQ(chips.size(), qsizetype(std::size(allActivitySections)));
+    EXPECT_EQ(stopsLosingTheKeyboard(panel(), chips, pass), QStringList());
 }
 
 TEST_F(PanelKeyboardTest, everyButtonOfThePanelPressesOnReturnAndEnterAndDrawsTheDesignsRing) {

@@ -138,6 +138,14 @@ public:
         return state;
     }
 
+    // Pressed from assistive technology whether or not Tab stops at it: one choice of the group
+    // is the Tab stop, and the arrows reach the others.
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+
     // "space" after every choice's name says nothing a radio button does not.
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

@@ -49,6 +49,7 @@ void KivChoiceGroup::addChoice(QAbstractButton* button) {
         emit picked(index);
     });
     choices_.append(button);
+    clickFocus_.append(bool(button->focusPolicy() & Qt::ClickFocus));
     row_->addWidget(button);
     setChosen(chosen_);
 }
@@ -63,8 +64,10 @@ void KivChoiceGroup::setChosen(int index) {
         if (auto* designed = qobject_cast<KivButton*>(button))
             designed->setButtonStyle(chosen ? KivButtonStyle(KivPrimaryButtonStyle{})
                                             : KivButtonStyle(KivQuietButtonStyle{}));
-        // The others still take a click's focus, so that the ring follows the pointer's choice.
-        button->setFocusPolicy(position == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        // The others keep what a click does to the focus as the button had it (a design button
+        // takes none); the arrows give them the keyboard.
+        const int own = clickFocus_.at(position) ? Qt::ClickFocus : Qt::NoFocus;
+        button->setFocusPolicy(Qt::FocusPolicy(position == stop ? own | Qt::TabFocus : own));
     }
 }
 

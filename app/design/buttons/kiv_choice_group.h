@@ -44,5 +44,7 @@ private:
 
     QHBoxLayout* row_;
     QList<QAbstractButton*> choices_;
+    // Whether each button took the focus from a click as it was made.
+    QList<bool> clickFocus_;
     int chosen_ = -1;
 };

@@ -9,6 +9,7 @@
 
 #include "controller/controller_model.h"
 #include "design/layout/kiv_chip_flow_layout.h"
+#include "design/layout/kiv_place.h"
 #include "design/look/kiv_icon_registry.h"
 #include "design/look/kiv_type.h"
 #include "models/status/server_state_words.h"
@@ -76,16 +77,31 @@ public:
 }  // namespace
 
 ActivityChip::ActivityChip(ActivitySection section, ActivityChipMark mark, QWidget* parent)
-    : KivAbstractButton(parent), section_(section), mark_(std::move(mark)) {
+    : KivAbstractButton(parent), section_(section) {
     setCursor(Qt::PointingHandCursor);
     setText(sectionTitle(section));
     setToolTip(QStringLiteral("Open ") + sectionTitle(section));
-    setAccessibleName(QStringLiteral("Open ") + sectionTitle(section));
-    if (mark_.badgeAccessible)
-        setAccessibleDescription(*mark_.badgeAccessible);
-    else if (mark_.dot)
-        setAccessibleDescription(QStringLiteral("New since you last opened it"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMark(std::move(mark));
+}
+
+void ActivityChip::setMark(ActivityChipMark mark) {
+    mark_ = std::move(mark);
+    // What the mark shows is in the name a screen reader says at every focus ("Open Tasks, 3 need
+    // you"), since a description is read only on request; the description says it whole.
+    QString name = QStringLiteral("Open ") + sectionTitle(section_);
+    if (mark_.badgeAccessible) {
+        name += QStringLiteral(", ") + *mark_.badgeAccessible;
+        setAccessibleDescription(*mark_.badgeAccessible);
+    } else if (mark_.dot) {
+        name += QStringLiteral(", new");
+        setAccessibleDescription(QStringLiteral("New since you last opened it"));
+    } else {
+        setAccessibleDescription(QString());
+    }
+    setAccessibleName(name);
+    updateGeometry();
+    update();
 }
 
 double ActivityChip::badgeWidth() const {
@@ -146,8 +162,9 @@ ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActi
     connect(header_, &QAbstractButton::clicked, this, [this] { openActivity_(std::nullopt); });
     column()->addWidget(header_);
     // The marks load again at every status pass while the panel shows and once a minute
-    // otherwise, mostly unchanged: the block is built again only when what it shows changed, so
-    // that a chip being pressed, or holding the keyboard, stays.
+    // otherwise, mostly unchanged: the block is built once, and a change of what it shows changes
+    // its chips' marks and its texts in place, so that a chip being pressed, or holding the
+    // keyboard, stays.
     // The warning says the server's state as the bar does; it changes with the status too.
     new ModelFollower(this, {&model.activitySignals(), &model.core()}, [this] { return blockFacts(); },
                       [this] { refresh(blockFacts()); });
@@ -177,15 +194,27 @@ QList<ActivityChip*> ActivityLauncher::chips() const {
 }
 
 void ActivityLauncher::refresh(const BlockFacts& facts) {
-    QWidget* block = chipBlock(facts);
-    if (block_) {
-        delete column()->replaceWidget(block_, block);
-        block_->hide();
-        block_->deleteLater();
-    } else {
-        column()->addWidget(block);
+    if (!block_) {
+        block_ = chipBlock(facts);
+        column()->addWidget(block_);
+        shown_ = facts;
+        return;
     }
-    block_ = block;
+    // Each chip changes its mark where it stands, so that the one holding the keyboard keeps it.
+    const QList<ActivityChip*> shownChips = chips();
+    for (qsizetype index = 0; index < facts.chips.size() && index < shownChips.size(); ++index)
+        if (shownChips.at(index)->mark() != facts.chips.at(index).second)
+            shownChips.at(index)->setMark(facts.chips.at(index).second);
+    // The legend and the warning take no keyboard: they are drawn again when they change.
+    if (facts.legend != shown_.legend || facts.warning != shown_.warning) {
+        QWidget* notes = notesBlock(facts);
+        delete block_->layout()->replaceWidget(notes_, notes);
+        notes_->hide();
+        notes_->deleteLater();
+        notes_ = notes;
+        KivPlace::settle(notes_);
+    }
+    shown_ = facts;
 }
 
 QWidget* ActivityLauncher::chipBlock(const BlockFacts& facts) {
@@ -201,6 +230,16 @@ QWidget* ActivityLauncher::chipBlock(const BlockFacts& facts) {
         flow->addWidget(chip);
     }
     layout->addWidget(chips);
+    notes_ = notesBlock(facts);
+    layout->addWidget(notes_);
+    return block;
+}
+
+QWidget* ActivityLauncher::notesBlock(const BlockFacts& facts) {
+    auto* notes = new QWidget;
+    auto* layout = new QVBoxLayout(notes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(blockSpacing);
     if (!facts.legend.isEmpty())
         layout->addWidget(new PanelLabel(facts.legend, KivType::body(chipFontSize), PanelTone::tertiary));
     if (facts.warning) {
@@ -208,5 +247,7 @@ QWidget* ActivityLauncher::chipBlock(const BlockFacts& facts) {
         warning->setMaxLines(2);
         layout->addWidget(warning);
     }
-    return block;
+    // An empty block takes no room, as no note did before.
+    if (layout->count() == 0) notes->hide();
+    return notes;
 }

@@ -27,6 +27,8 @@ public:
 
     ActivitySection section() const { return section_; }
     const ActivityChipMark& mark() const { return mark_; }
+    // The chip shows `mark` (and its name says it) in place.
+    void setMark(ActivityChipMark mark);
 
     QSize sizeHint() const override;
 
@@ -63,6 +65,8 @@ private:
     BlockFacts blockFacts() const;
     void refresh(const BlockFacts& facts);
     QWidget* chipBlock(const BlockFacts& facts);
+    // The legend and the warning under the chips.
+    QWidget* notesBlock(const BlockFacts& facts);
     // "Marks unavailable: " and why, in the bar's words while the status knows the server is not
     // installed or stopped; nothing while the marks loaded.
     std::optional<QString> marksWarning() const;
@@ -71,4 +75,6 @@ private:
     OpenActivity openActivity_;
     QAbstractButton* header_;
     QWidget* block_ = nullptr;
+    QWidget* notes_ = nullptr;
+    BlockFacts shown_;
 };

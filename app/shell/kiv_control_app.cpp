@@ -11,6 +11,7 @@
 #include "design/access/kiv_accessible_names.h"
 #include "design/access/kiv_accessible_picker.h"
 #include "design/access/kiv_accessible_rows.h"
+#include "design/access/kiv_accessible_values.h"
 #include "design/buttons/kiv_stock_controls.h"
 #include "design/look/kiv_palette.h"
 #include "design/look/kiv_style_cache.h"
@@ -62,6 +63,8 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     installKivAccessibleRows();
     // Pickers whose menus are read only while they are open.
     installKivAccessiblePickers();
+    // Sliders that read in the numbers their labels show.
+    installKivAccessibleValues();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
     // The style's drawings made for the windows that closed give way to the open ones' at a small bound.

@@ -9,6 +9,7 @@
 #include "design/access/kiv_accessible_names.h"
 #include "design/access/kiv_accessible_picker.h"
 #include "design/access/kiv_accessible_rows.h"
+#include "design/access/kiv_accessible_values.h"
 #include "design/buttons/kiv_stock_controls.h"
 #include "support/sanitized_build.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         installKivAccessibleNames(application);
         installKivAccessibleRows();
         installKivAccessiblePickers();
+        installKivAccessibleValues();
         installKivStockControls(application);
         testing::InitGoogleTest(&argc, argv);
         failed = RUN_ALL_TESTS();

@@ -1,7 +1,6 @@
 // The Sessions section's list view.
 #include "activity/sessions/sessions_list_view.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -21,34 +20,26 @@
 #include "design/access/kiv_accessible_rows.h"
 #include "design/layout/kiv_block_swap.h"
 #include "design/buttons/kiv_button.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "design/look/kiv_type.h"
 
 namespace {
 
 using W = KivType::Weight;
 
-// The segmented "Clock" picker: one checkable button per clock.
+// The "Clock" picker: one choice of several, a standard button per clock.
 QWidget* sessionsClockPicker(ControllerModel& model) {
-    auto* picker = new QWidget;
-    picker->setAccessibleName(QStringLiteral("Clock"));
+    auto* picker = new KivChoiceGroup(QStringLiteral("Clock"), 0);
     picker->setMaximumWidth(278);
-    auto* row = new QHBoxLayout(picker);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* group = new QButtonGroup(picker);
-    group->setExclusive(true);
     for (SessionClock clock : session_clock::allCases) {
-        auto* button = new QPushButton(session_clock::title(clock), picker);
-        button->setCheckable(true);
-        button->setChecked(model.sessionSearch().sessionClock.get() == clock);
+        auto* button = new QPushButton(session_clock::title(clock));
         button->setFont(KivType::body(11.5));
         button->setObjectName(session_clock::rawValue(clock));
-        group->addButton(button);
-        row->addWidget(button);
-        QObject::connect(button, &QPushButton::clicked, picker, [&model, clock] {
-            model.sessionSearch().sessionClock.set(clock);
-        });
+        picker->addChoice(button);
     }
+    picker->setChosen(int(session_clock::allCases.indexOf(model.sessionSearch().sessionClock.get())));
+    QObject::connect(picker, &KivChoiceGroup::picked, picker,
+                     [&model](int index) { model.sessionSearch().sessionClock.set(session_clock::allCases.at(index)); });
     return picker;
 }
 

@@ -1,12 +1,13 @@
 #include "activity/speakers/speaker_review_voice_row.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "activity/activity_cells.h"
 #include "activity/speakers/confidence_ramp.h"
@@ -14,6 +15,7 @@
 #include "activity/speakers/speaker_review_rules.h"
 #include "controller/controller_model.h"
 #include "design/buttons/kiv_button.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "design/drawings/kiv_symbol_view.h"
 #include "design/fields/kiv_field.h"
 #include "design/look/kiv_palette.h"
@@ -259,22 +261,19 @@ void SpeakerReviewVoiceRow::addIdleControls(const Look& look) {
 }
 
 QWidget* SpeakerReviewVoiceRow::buildScopePicker(const Look& look) {
-    auto* picker = new QWidget(this);
-    picker->setAccessibleName(QStringLiteral("Correction scope"));
-    QHBoxLayout* row = speakerRowLine(picker, 0);
-    auto* group = new QButtonGroup(picker);
-    group->setExclusive(true);
+    auto* picker = new KivChoiceGroup(QStringLiteral("Correction scope"), 0, this);
     for (CorrectionScope scope : correction_scope::allCases) {
-        auto* button = new QPushButton(correction_scope::label(scope), picker);
-        button->setCheckable(true);
-        button->setChecked(look.scope == scope);
+        auto* button = new QPushButton(correction_scope::label(scope));
         button->setFont(speakerReviewFont(11));
         button->setObjectName(correction_scope::rawValue(scope));
-        group->addButton(button);
-        row->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, scope] { model_.speakerReview().correctionScope.set(scope); });
+        picker->addChoice(button);
     }
-    row->addStretch(1);
+    picker->setChosen(int(std::find(std::begin(correction_scope::allCases), std::end(correction_scope::allCases), look.scope) -
+                          std::begin(correction_scope::allCases)));
+    picker->row()->addStretch(1);
+    connect(picker, &KivChoiceGroup::picked, this, [this](int index) {
+        model_.speakerReview().correctionScope.set(correction_scope::allCases[index]);
+    });
     return picker;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMetaObject>
@@ -19,6 +20,8 @@ constexpr char dialogRole[] = "dialog";
 constexpr char alertRole[] = "alert";
 constexpr char tabListRole[] = "tabList";
 constexpr char tabRole[] = "tab";
+constexpr char choiceGroupRole[] = "choiceGroup";
+constexpr char choiceRole[] = "choice";
 constexpr char selectedProperty[] = "kivTabSelected";
 // A row's name is read out whole at every focus: its texts are bounded, as what the row shows is.
 constexpr qsizetype shownTextLimit = 240;
@@ -116,6 +119,37 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// One button of a choice of several: a radio button, checked while chosen, named by its words.
+class KivAccessibleChoice final : public KivAccessiblePressable {
+public:
+    explicit KivAccessibleChoice(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget());
+        return button ? QString(button->text()).remove(QLatin1Char('&')) : QString();
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto* button = qobject_cast<const QAbstractButton*>(widget());
+        state.checkable = true;
+        state.checked = button && button->isChecked();
+        return state;
+    }
+
+    // Pressed from assistive technology whether or not Tab stops at it: one choice of the group
+    // is the Tab stop, and the arrows reach the others.
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+
+    // "space" after every choice's name says nothing a radio button does not.
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 // A sheet inside a window: its title is its name, so that a screen reader says which dialog opened.
 class KivAccessibleDialog final : public QAccessibleWidget {
 public:
@@ -137,6 +171,8 @@ QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) 
     if (role == rowRole) return new KivAccessibleRow(widget);
     if (role == tabListRole) return new QAccessibleWidget(widget, QAccessible::PageTabList);
     if (role == tabRole) return new KivAccessibleTab(widget);
+    if (role == choiceGroupRole) return new QAccessibleWidget(widget, QAccessible::Grouping);
+    if (role == choiceRole) return new KivAccessibleChoice(widget);
     if (role == dialogRole) return new KivAccessibleDialog(widget, QAccessible::Dialog);
     if (role == alertRole) return new KivAccessibleDialog(widget, QAccessible::AlertMessage);
     return nullptr;
@@ -165,4 +201,19 @@ void kivSetAccessibleTabSelected(QWidget* tab, bool selected) {
     changed.selected = true;
     QAccessibleStateChangeEvent event(tab, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void kivRemakeAccessibleInterface(QWidget* widget) {
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void kivMarkAccessibleChoiceGroup(QWidget* group) {
+    group->setProperty(roleProperty, QByteArray(choiceGroupRole));
+    kivRemakeAccessibleInterface(group);
+}
+
+void kivMarkAccessibleChoice(QWidget* choice) {
+    choice->setProperty(roleProperty, QByteArray(choiceRole));
+    kivRemakeAccessibleInterface(choice);
 }

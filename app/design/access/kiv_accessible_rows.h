@@ -7,7 +7,9 @@
 // which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h). A row
 // of tabs marked here is a page tab list, and each tab a page tab, pressed as a row is, whose
 // selected state says which page is open (a description saying "Selected" would be read as words).
-// A sheet laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h).
+// A sheet laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h). A choice
+// of several (design/buttons/kiv_choice_group.h) is a grouping of radio buttons, each checked
+// while it is the one chosen.
 
 class QWidget;
 
@@ -28,3 +30,15 @@ void kivMarkAccessibleTabList(QWidget* tabs);
 void kivMarkAccessibleTab(QWidget* tab);
 // Tells assistive technology whether `tab`'s page is the one open.
 void kivSetAccessibleTabSelected(QWidget* tab, bool selected);
+
+// A widget's accessible interface keeps the role it was made with, and naming a widget, or giving
+// a button its text, makes it: after a mark given later (a button made elsewhere joining a group),
+// the interface made before is forgotten, and the next reading makes it by the mark. Call before
+// the widget is shown.
+void kivRemakeAccessibleInterface(QWidget* widget);
+
+// `group` holds the radio buttons of one choice; call before it is shown.
+void kivMarkAccessibleChoiceGroup(QWidget* group);
+// `choice` is a radio button (a QAbstractButton, checked while chosen), pressed through its
+// `click()` slot; call before it is shown.
+void kivMarkAccessibleChoice(QWidget* choice);

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "design/buttons/kiv_button.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "design/look/kiv_type.h"
 #include "panel/widgets/panel_widgets.h"
 
@@ -159,29 +160,9 @@ void PetStepper::stepBy(int steps) {
     emit stepped(next);
 }
 
-PetSegments::PetSegments(const QStringList& titles, QWidget* parent) : QWidget(parent), titles_(titles) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    for (qsizetype index = 0; index < titles.size(); ++index) {
-        KivButton* segment = panelButton(titles.at(index), StatusControlSize::small);
-        segment->setCheckable(true);
-        connect(segment, &QAbstractButton::clicked, this, [this, index] {
-            setChosen(int(index));
-            emit picked(int(index));
-        });
-        buttons_.append(segment);
-        layout->addWidget(segment);
-    }
-    layout->addStretch(1);
-}
-
-void PetSegments::setChosen(int index) {
-    chosen_ = index;
-    for (qsizetype position = 0; position < buttons_.size(); ++position) {
-        KivButton* segment = buttons_.at(position);
-        segment->setButtonStyle(position == index ? KivButtonStyle(KivPrimaryButtonStyle{})
-                                                  : KivButtonStyle(KivQuietButtonStyle{}));
-        segment->setChecked(position == index);
-    }
+KivChoiceGroup* petSegments(const QString& accessibleName, const QStringList& titles) {
+    auto* group = new KivChoiceGroup(accessibleName);
+    for (const QString& title : titles) group->addChoice(panelButton(title, StatusControlSize::small));
+    group->row()->addStretch(1);
+    return group;
 }

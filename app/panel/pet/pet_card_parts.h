@@ -68,20 +68,6 @@ private:
     class QLabel* label_ = nullptr;
 };
 
-// A row of segments, one chosen, as the platform's segmented picker.
-class PetSegments : public QWidget {
-    Q_OBJECT
-public:
-    PetSegments(const QStringList& titles, QWidget* parent = nullptr);
-    void setChosen(int index);
-    int chosen() const { return chosen_; }
-    QStringList titles() const { return titles_; }
-
-signals:
-    void picked(int index);
-
-private:
-    QStringList titles_;
-    QList<class KivButton*> buttons_;
-    int chosen_ = -1;
-};
+// A row of segments, one chosen (design/buttons/kiv_choice_group.h), named `accessibleName`, its
+// buttons at the small size and a stretch after them.
+class KivChoiceGroup* petSegments(const QString& accessibleName, const QStringList& titles);

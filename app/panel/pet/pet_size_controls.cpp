@@ -8,6 +8,8 @@
 
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
+#include "design/access/kiv_accessible_values.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "design/look/kiv_type.h"
 #include "panel/pet/pet_card_parts.h"
 #include "panel/pet/pet_settings_rules.h"
@@ -72,6 +74,7 @@ QWidget* petPercentRow(QSlider* slider, QLabel* value, int minimum, int maximum,
     slider->setRange(minimum / step, maximum / step);
     slider->setSingleStep(1);
     slider->setPageStep(1);
+    kivReadSliderAsShown(slider, step, QStringLiteral("%"));
     letWheelTurnsScrollPast(*slider);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -99,7 +102,7 @@ QStringList petMotionTitles() {
 PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      presets_(new PetSegments(petPresetTitles())),
+      presets_(petSegments(QStringLiteral("Pet size"), petPresetTitles())),
       customRow_(new QWidget),
       pixelField_(new QLineEdit),
       stepper_(new PetStepper(PetSize::minPixels, PetSize::maxPixels, false)),
@@ -108,15 +111,14 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
       characterLabel_(petPercentLabel()),
       speedSlider_(new QSlider(Qt::Horizontal)),
       speedLabel_(petPercentLabel()),
-      motion_(new PetSegments(petMotionTitles())) {
+      motion_(petSegments(QStringLiteral("Motion"), petMotionTitles())) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(petSizeRowSpacing);
     PetState& pet = model.pet();
 
     column->addWidget(petSizeHeader(QStringLiteral("Pet size")));
-    presets_->setAccessibleName(QStringLiteral("Pet size"));
-    connect(presets_, &PetSegments::picked, this,
+    connect(presets_, &KivChoiceGroup::picked, this,
             [&pet](int index) { pet.appearance.setPetSizePreset(PetSizePresets::allCases().at(index)); });
     column->addWidget(presets_);
 
@@ -161,7 +163,7 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
     motionLayout->setSpacing(petSizeItemSpacing);
     motionLayout->addWidget(new PanelLabel(QStringLiteral("Motion"), panel_type::caption(), PanelTone::primary));
     motionLayout->addWidget(motion_, 1);
-    connect(motion_, &PetSegments::picked, this,
+    connect(motion_, &KivChoiceGroup::picked, this,
             [&pet](int index) { pet.appearance.setPetMotion(PetMotions::allCases().at(index)); });
     column->addWidget(motionRow);
     column->addWidget(petSizeExplanation(petMotionExplanation));

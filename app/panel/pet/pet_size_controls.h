@@ -11,7 +11,7 @@ class ControllerModel;
 class QLabel;
 class QLineEdit;
 class QSlider;
-class PetSegments;
+class KivChoiceGroup;
 class PetStepper;
 
 class PetSizeControls : public QWidget {
@@ -21,8 +21,8 @@ public:
 
     QLineEdit* pixelField() const { return pixelField_; }
     PetStepper* pixelStepper() const { return stepper_; }
-    PetSegments* presetPicker() const { return presets_; }
-    PetSegments* motionPicker() const { return motion_; }
+    KivChoiceGroup* presetPicker() const { return presets_; }
+    KivChoiceGroup* motionPicker() const { return motion_; }
     QSlider* characterSlider() const { return characterSlider_; }
     QSlider* speedSlider() const { return speedSlider_; }
     QLabel* characterValue() const { return characterLabel_; }
@@ -41,7 +41,7 @@ private:
     void refresh();
 
     ControllerModel& model_;
-    PetSegments* presets_;
+    KivChoiceGroup* presets_;
     QWidget* customRow_;
     QLineEdit* pixelField_;
     PetStepper* stepper_;
@@ -50,6 +50,6 @@ private:
     QLabel* characterLabel_;
     QSlider* speedSlider_;
     QLabel* speedLabel_;
-    PetSegments* motion_;
+    KivChoiceGroup* motion_;
     std::optional<int> sizeShown_;
 };

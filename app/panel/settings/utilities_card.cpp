@@ -8,6 +8,7 @@
 
 #include "controller/controller_model.h"
 #include "design/access/kiv_reading_order.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "panel/widgets/column_widgets.h"
 #include "panel/state/control_panel_state.h"
 #include "controller/core/model_follower.h"
@@ -40,14 +41,20 @@ UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelSta
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(spacing);
-    for (QVBoxLayout* part : {column_, advanced_}) {
+    // Each part that is drawn again has a holder of its own, so that the place of the keyboard in
+    // it (the path of the focused widget from the holder down) leads to the control standing in
+    // the focused one's stead: beside other parts, a part drawn again would move among them.
+    const auto holderOf = [](QVBoxLayout* part) {
+        auto* holder = new QWidget;
+        holder->setLayout(part);
         part->setContentsMargins(0, 0, 0, 0);
         part->setSpacing(spacing);
-    }
-    outer->addLayout(column_);
+        return holder;
+    };
+    outer->addWidget(holderOf(column_));
     outer->addWidget(new HotKeyRecorderRow(model));
     outer->addWidget(new PetSettingsCard(model, panelState));
-    outer->addLayout(advanced_);
+    outer->addWidget(holderOf(advanced_));
     new ModelFollower(this,
                       {&model.core(), &model.localModels(), &model.systemIntegration(), &model.appearance(), &panelState},
                       [this] { refresh(); });
@@ -135,15 +142,15 @@ QWidget* UtilitiesCard::transcriptionRow(const Inputs& inputs) {
         break;
     }
     QList<QWidget*> items{new PanelLabel(QStringLiteral("Transcription"), panel_type::caption(), PanelTone::primary)};
-    for (const auto& [title, value] : {std::pair{QStringLiteral("Balanced"), QStringLiteral("balanced")},
-                                       std::pair{QStringLiteral("Max"), QStringLiteral("max")}}) {
-        KivButton* segment =
-            utilities_card::segment(title, inputs.drafts.selectedTranscriptionTier == value);
-        connect(segment, &QAbstractButton::clicked, this, [this, value = value] {
-            editDrafts([&value](SettingsDrafts& drafts) { drafts.selectedTranscriptionTier = value; });
-        });
-        items.append(segment);
-    }
+    const QStringList tiers{QStringLiteral("balanced"), QStringLiteral("max")};
+    auto* tier = new KivChoiceGroup(QStringLiteral("Transcription"), utilities_card::rowSpacing);
+    for (const QString& title : {QStringLiteral("Balanced"), QStringLiteral("Max")})
+        tier->addChoice(panelButton(title, StatusControlSize::small));
+    tier->setChosen(int(tiers.indexOf(inputs.drafts.selectedTranscriptionTier)));
+    connect(tier, &KivChoiceGroup::picked, this, [this, tiers](int index) {
+        editDrafts([&](SettingsDrafts& drafts) { drafts.selectedTranscriptionTier = tiers.at(index); });
+    });
+    items.append(tier);
     KivButton* apply = utilities_card::applyButton(QStringLiteral("Transcription"), inputs.features.transcriptionApplyEnabled);
     connect(apply, &QAbstractButton::clicked, this, [this] {
         model_.serverSettings().setTranscriptionTier(panelState_.drafts->selectedTranscriptionTier);

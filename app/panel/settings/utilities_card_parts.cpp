@@ -8,12 +8,6 @@
 
 namespace utilities_card {
 
-namespace {
-
-constexpr int rowSpacing = 8;
-
-}  // namespace
-
 KivButton* labelledButton(const QString& title, const QString& symbol) {
     KivButton* button = panelButton(title, StatusControlSize::small);
     button->setSymbol(symbol);
@@ -32,11 +26,6 @@ KivButton* applyButton(const QString& setting, bool enabled) {
     button->setAccessibleName(applyName(setting));
     button->setEnabled(enabled);
     return button;
-}
-
-KivButton* segment(const QString& title, bool selected) {
-    return panelButton(title, StatusControlSize::small,
-                       selected ? KivButtonStyle(KivPrimaryButtonStyle{}) : KivButtonStyle(KivQuietButtonStyle{}));
 }
 
 KivButton* plainButton(const QString& title) {

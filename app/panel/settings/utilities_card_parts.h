@@ -1,7 +1,6 @@
 #pragma once
 // The small building blocks of the utilities card's rows: bordered buttons at the small size
-// with a symbol, the Apply button, a segment of a segmented picker, rows, stacks and the caption
-// that explains a row.
+// with a symbol, the Apply button, rows, stacks and the caption that explains a row.
 
 #include <QList>
 #include <QString>
@@ -11,13 +10,15 @@ class QWidget;
 
 namespace utilities_card {
 
+// The space between a row's items.
+inline constexpr int rowSpacing = 8;
+
 KivButton* labelledButton(const QString& title, const QString& symbol);
 // An Apply button a screen reader names by the setting it sends ("Apply background jobs"): a
 // column of them all read "Apply" would not say which is which. Its text stays "Apply".
 KivButton* applyButton(const QString& setting, bool enabled);
 // The name an Apply button of `setting` ("Background jobs") is read by.
 QString applyName(const QString& setting);
-KivButton* segment(const QString& title, bool selected);
 // A plain text title, for the "Advanced" group's buttons.
 KivButton* plainButton(const QString& title);
 // Items side by side, 8 points apart, at the leading edge.

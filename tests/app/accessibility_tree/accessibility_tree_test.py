@@ -6,7 +6,8 @@
 # reads it. The panel, the pet's panel and every Activity section are walked: every window opens
 # named with the focus on a control in it; a row is named by what it shows; a row or control a user
 # can act on is focusable and offers its action; a list holds list items; a row's buttons say whose
-# they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel.
+# they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel; a
+# choice of several is a named group of radio buttons with one checked; a chip's mark is in its name.
 #
 # usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER  (the build's bin, tests/fixtures)
 import ctypes
@@ -63,6 +64,7 @@ def canned_replies(folder):
              "domain": "work", "title": "Standup"}]},
         "context-threads": {"threads": [{"id": "t1", "name": "Launch plan"}], "activeCount": 1},
         "voice-directory": {"profiles": [{"name": "Ada", "embeddings": 5, "meetingCount": 2}]},
+        "activity-signals": {"legend": "Dot = new", "meetings": {"source": "library", "newest": now}},
     }
     for subcommand, reply in details.items():
         replies[subcommand] = {"ok": True, "message": "", "details": reply}
@@ -315,6 +317,15 @@ class AccessibilityTreeTest(unittest.TestCase):
                 found.append(f"{self.describe(node)} offers no action")
             if role == pyatspi.ROLE_LIST_ITEM and not self.inside(node, pyatspi.ROLE_LIST):
                 found.append(f"{self.describe(node)} stands in no list")
+            if role == pyatspi.ROLE_RADIO_BUTTON:
+                group = node.parent
+                choices = [group.getChildAtIndex(index) for index in range(group.childCount)] if group else []
+                checked = [choice for choice in choices if choice is not None and
+                           choice.getRole() == pyatspi.ROLE_RADIO_BUTTON and self.has(choice, pyatspi.STATE_CHECKED)]
+                if group is None or not (group.name or "").strip():
+                    found.append(f"{self.describe(node)} stands in no named group")
+                elif len(checked) != 1:
+                    found.append(f"{self.describe(group)} has {len(checked)} radio buttons checked")
             if role == pyatspi.ROLE_LIST and not any(
                     item.getRole() == pyatspi.ROLE_LIST_ITEM for item, depth in self.walk(node) if depth):
                 found.append(f"{self.describe(node)} holds no list item")
@@ -339,6 +350,9 @@ class AccessibilityTreeTest(unittest.TestCase):
         buttons = [node.name for node, _ in self.walk(panel) if node.getRole() == self.atspi.ROLE_PUSH_BUTTON]
         self.assertIn("Apply background jobs", buttons)
         self.assertEqual(sorted({name for name in buttons if buttons.count(name) >= 3}), [], buttons)
+        # The Meetings chip's dot is in what a screen reader says of it.
+        self.wait_for(lambda: self.find(panel, self.atspi.ROLE_PUSH_BUTTON, "Open Meetings, new"),
+                      "the Meetings chip named with its dot")
 
     def test_1b_a_panel_sheet_is_a_dialog_named_by_its_title_with_the_focus_in_it(self):
         panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
@@ -461,6 +475,13 @@ class AccessibilityTreeTest(unittest.TestCase):
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)
         self.assertEqual(row.name, SESSION_NAME)
+        # The clocks are one choice: Updated is checked among three radio buttons of "Clock".
+        updated = self.find(window, self.atspi.ROLE_RADIO_BUTTON, "Updated")
+        self.assertIsNotNone(updated, "the Updated clock as a radio button")
+        self.assertTrue(self.has(updated, self.atspi.STATE_CHECKED), self.describe(updated))
+        self.assertEqual(updated.parent.name, "Clock")
+        self.assertEqual([updated.parent.getChildAtIndex(index).name for index in range(updated.parent.childCount)],
+                         ["Updated", "Opened", "Pinned"])
 
     def check_tasks(self, window):
         row = self.rows_of_a_list(window, TASK_TEXT)

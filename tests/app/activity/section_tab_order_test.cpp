@@ -2,7 +2,8 @@
 // walked by Tab in reading order: from the navigation bar down through the rail, the section's
 // header and its controls, top to bottom and left to right within a row, a block beside another
 // (the Meetings calendar beside its list) whole before it, round to the start; and each of those
-// stops keeps the keyboard through a pass of the status loop.
+// stops keeps the keyboard through a pass of the status loop. Every choice of several a section
+// shows reads as a radio group, is one Tab stop and moves and chooses by the arrows.
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "controller/controller_model.h"
 #include "app/activity/section_loads.h"
 #include "design/look/kiv_motion.h"
+#include "design/buttons/kiv_choice_group.h"
+#include "support-app/choice_groups.h"
 #include "support-app/tab_walk.h"
 
 namespace {
@@ -65,6 +68,25 @@ TEST_F(SectionTabOrderTest, everyStopOfEverySectionKeepsTheKeyboardThroughAStatu
     forEverySection([this](ActivityRailTab*, const QString& title, const QList<QWidget*>& stops) {
         EXPECT_EQ(stopsLosingTheKeyboard(*window_, stops, [this] { tick(); }), QStringList()) << title.toStdString();
     });
+}
+
+// Messages' Recent and Archive, the Speakers' views, the Memories' views and the Sessions' clocks
+// alike, as each section shows them.
+TEST_F(SectionTabOrderTest, everyChoiceOfEverySectionReadsAsARadioGroupAndMovesByTheArrows) {
+    QStringList seen;
+    forEverySection([&](ActivityRailTab*, const QString& title, const QList<QWidget*>& stops) {
+        for (KivChoiceGroup* group : shownChoiceGroups(*window_)) {
+            const QString name = group->accessibleName();
+            seen << name;
+            const std::string which = title.toStdString() + " \"" + name.toStdString() + "\"";
+            EXPECT_EQ(choiceGroupReadingFault(*group).toStdString(), "") << which;
+            qsizetype inWalk = 0;
+            for (QAbstractButton* choice : group->choices()) inWalk += stops.contains(choice);
+            EXPECT_EQ(inWalk, 1) << which << ": one Tab stop";
+            EXPECT_EQ(choiceGroupArrowFault(*window_, name).toStdString(), "") << which;
+        }
+    });
+    EXPECT_GE(seen.size(), 4) << seen.join(", ").toStdString();
 }
 
 }  // namespace

@@ -2,19 +2,25 @@
 // scale, Return presses them as Space does, and Tab walks the column in reading order; every
 // button of the panel presses on Return and keypad Enter and draws the design's ring, as its
 // sliders do, a button a press leaves on screen keeps the focus, and every stop keeps it through
-// a status cycle that changes nothing.
+// a status cycle that changes nothing; every choice of several reads as a radio group and moves
+// and chooses by the arrows; a chip keeps the keyboard through a change of its mark.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "design/access/kiv_sheet_layer.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "panel/activity_launcher.h"
 #include "panel/updates/update_row_content.h"
 #include "panel_fixture.h"
+#include "support-app/choice_groups.h"
 #include "support-app/event_loop.h"
 #include "support-app/focus_mark.h"
 #include "support-app/tab_walk.h"
@@ -124,6 +130,62 @@ TEST_F(PanelKeyboardTest, everyStopKeepsTheKeyboardThroughACycleThatChangesNothi
     }
 }
 
+// The transcription tier and the pet's size and motion, as the panel shows them with the
+// transcription choice offered and the pet's settings open.
+TEST_F(PanelKeyboardTest, everyChoiceOfThePanelReadsAsARadioGroupAndMovesByTheArrows) {
+    publishStatus({{"transcriptionRequestedTier", JSONValue("balanced")}});
+    state().petSettingsExpanded.set(true);
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    const QList<QWidget*> stops = tabWalk(panel());
+    QStringList seen;
+    for (KivChoiceGroup* group : shownChoiceGroups(panel())) {
+        const QString name = group->accessibleName();
+        seen << name;
+        EXPECT_EQ(choiceGroupReadingFault(*group).toStdString(), "") << name.toStdString();
+        qsizetype inWalk = 0;
+        for (QAbstractButton* choice : group->choices()) inWalk += stops.contains(choice);
+        EXPECT_EQ(inWalk, 1) << name.toStdString() << ": one Tab stop";
+        EXPECT_EQ(choiceGroupArrowFault(panel(), name).toStdString(), "") << name.toStdString();
+    }
+    EXPECT_GE(seen.size(), 3) << seen.join(", ").toStdString();
+}
+
+// A new message's dot comes and goes, a number changes: each chip keeps the keyboard through the
+// change of its mark, and the name a screen reader says carries the mark.
+TEST_F(PanelKeyboardTest, everyChipKeepsTheKeyboardThroughAChangeOfItsMark) {
+    auto* launcher = new ActivityLauncher(model(), [](std::optional<ActivitySection>) {});
+    panel().placeSection(PanelSection::activityLauncher, launcher);
+    int passes = 0;
+    const auto marks = [](bool on) {
+        // A number on Tasks, a dot on every other chip.
+        JSONObject details{{"legend", "Number = needs you"}};
+        if (on)
+            for (const ActivitySection section : allActivitySections) {
+                JSONObject mark{{"source", "x"}, {"newest", "2026-12-14T10:00:00Z"}};
+                if (section == ActivitySection::tasks) mark.insert("needsYou", JSONValue(2));
+                details.insert(sectionRawValue(section), mark);
+            }
+        return ScriptedHelperRunner::success(details);
+    };
+    const auto pass = [&] {
+        model().activitySignals().loadActivitySignals(true);
+        answer("activity-signals", marks(++passes % 2 == 1));
+        processPendingEvents();
+    };
+    pass();
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    QList<QWidget*> chips;
+    for (ActivityChip* chip : launcher->chips()) {
+        chips << chip;
+        EXPECT_NE(chip->accessibleName(), QStringLiteral("Open ") + sectionTitle(chip->section()))
+            << "the mark it shows is in its name: " << chip->accessibleName().toStdString();
+    }
+    ASSERT_EQ(chips.size(), qsizetype(std::size(allActivitySections)));
+    EXPECT_EQ(stopsLosingTheKeyboard(panel(), chips, pass), QStringList());
+}
+
 TEST_F(PanelKeyboardTest, everyButtonOfThePanelPressesOnReturnAndEnterAndDrawsTheDesignsRing) {
     publishStatus({{"morningBriefSupported", JSONValue(true)}, {"tasksGate", JSONValue("")}});
     model().core().doctorChecks.set({DoctorCheck("Server", "ok", "Running")});
@@ -177,6 +239,42 @@ TEST_F(PanelKeyboardTest, thePetSettingsSlidersDrawTheDesignsRing) {
         if (slider->isVisible()) sliders << slider;
     ASSERT_EQ(sliders.size(), 2) << "character size and speed";
     for (QSlider* slider : sliders) EXPECT_EQ(designFocusRingFault(*slider), QString()) << slider->accessibleName().toStdString();
+}
+
+// A slider's value reads as its label shows it ("300%", not its position 30), before and after the
+// keyboard moves it.
+TEST_F(PanelKeyboardTest, everySliderOfThePanelReadsItsValueAsItsLabelShowsIt) {
+    state().petSettingsExpanded.set(true);
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    QList<QSlider*> sliders;
+    for (QSlider* slider : panel().findChildren<QSlider*>())
+        if (slider->isVisible()) sliders << slider;
+    ASSERT_FALSE(sliders.isEmpty());
+    for (QSlider* slider : sliders) {
+        const std::string which = slider->accessibleName().toStdString();
+        QLabel* shown = nullptr;
+        for (QLabel* label : slider->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->isVisible() && label->text().contains(QRegularExpression(QStringLiteral("\\d")))) shown = label;
+        ASSERT_NE(shown, nullptr) << which << ": no label shows its value";
+        slider->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Right}) {
+            QTest::keyClick(slider, key);
+            processPendingEvents();
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(slider);
+            ASSERT_NE(read, nullptr);
+            QAccessibleValueInterface* value = read->valueInterface();
+            ASSERT_NE(value, nullptr) << which;
+            const QString text = shown->text();
+            EXPECT_EQ(read->text(QAccessible::Value), text) << which;
+            QString number = text;
+            number.remove(QRegularExpression(QStringLiteral("[^\\d.]")));
+            EXPECT_EQ(value->currentValue().toDouble(), number.toDouble()) << which << " shows " << text.toStdString();
+            EXPECT_LT(value->minimumValue().toDouble(), value->maximumValue().toDouble()) << which;
+            EXPECT_GE(value->currentValue().toDouble(), value->minimumValue().toDouble()) << which;
+            EXPECT_LE(value->currentValue().toDouble(), value->maximumValue().toDouble()) << which;
+        }
+    }
 }
 
 TEST_F(PanelKeyboardTest, afterReturnOnCheckForUpdatesTheFocusIsOnItAgainOnceTheCheckEnds) {

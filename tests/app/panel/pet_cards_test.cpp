@@ -11,6 +11,7 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet_sprites/pet_store_support.h"
+#include "design/buttons/kiv_choice_group.h"
 #include "panel/state/control_panel_state.h"
 #include "panel/widgets/panel_widgets.h"
 #include "panel/pet/pet_card_parts.h"
@@ -288,7 +289,9 @@ TEST_F(PetCardsTest, TheSlidersMoveInStepsAndTheMotionPickerSetsBothSwitches) {
     EXPECT_EQ(pet().petCharacterPercent.get(), 600);
     EXPECT_EQ(pet().petAnimationSpeedPercent.get(), 30);
     EXPECT_EQ(controls.characterValue()->text(), "600%");
-    EXPECT_EQ(controls.motionPicker()->titles(), (QStringList{"Full", "Calm", "None"}));
+    QStringList motions;
+    for (const QAbstractButton* choice : controls.motionPicker()->choices()) motions << choice->text();
+    EXPECT_EQ(motions, (QStringList{"Full", "Calm", "None"}));
     emit controls.motionPicker()->picked(2);
     emit controls.motionPicker()->picked(1);
     EXPECT_TRUE(pet().petCalmMotion.get());

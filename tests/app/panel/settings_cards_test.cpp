@@ -397,9 +397,10 @@ TEST_F(SettingsCardsTest, theLauncherOpensTheWindowAtTheChosenSectionAndShowsIts
     EXPECT_EQ(helper.callCount(), 1) << "the launcher starts no helper command";
 }
 
-// The marks load again at every status pass while the panel shows; a chip the user is pressing
-// stays the one they press unless what the chips show changed.
-TEST_F(SettingsCardsTest, theLaunchersChipsStayWhileWhatTheyShowIsUnchanged) {
+// The marks load again at every status pass while the panel shows; the chips are built once and
+// each shows a change of its mark where it stands, so that a chip the user is pressing, or holding
+// the keyboard, stays the one they press; the name a screen reader says carries the mark.
+TEST_F(SettingsCardsTest, theLaunchersChipsStayAndShowTheirMarksChangeWhereTheyStand) {
     ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
     launcher.show();
     const auto tasksNeedingYou = [](int count) {
@@ -414,16 +415,18 @@ TEST_F(SettingsCardsTest, theLaunchersChipsStayWhileWhatTheyShowIsUnchanged) {
     struct Step {
         const char* what;
         HelperResult answer;
-        bool chipsRemade;
         std::optional<QString> tasksBadge;
+        QString tasksName;
+        bool legendShown;
     };
     const Step steps[] = {
-        {"the first marks", tasksNeedingYou(3), true, QStringLiteral("3")},
-        {"the same marks again", tasksNeedingYou(3), false, QStringLiteral("3")},
-        {"other marks", tasksNeedingYou(4), true, QStringLiteral("4")},
-        {"a failure", refusal("Server stopped"), true, QStringLiteral("4")},
-        {"the same failure again", refusal("Server stopped"), false, QStringLiteral("4")},
-        {"the marks back", tasksNeedingYou(4), true, QStringLiteral("4")},
+        {"the first marks", tasksNeedingYou(3), QStringLiteral("3"), "Open Tasks, 3 need you", true},
+        {"the same marks again", tasksNeedingYou(3), QStringLiteral("3"), "Open Tasks, 3 need you", true},
+        {"other marks", tasksNeedingYou(4), QStringLiteral("4"), "Open Tasks, 4 need you", true},
+        {"a failure", refusal("Server stopped"), QStringLiteral("4"), "Open Tasks, 4 need you", true},
+        {"the same failure again", refusal("Server stopped"), QStringLiteral("4"), "Open Tasks, 4 need you", true},
+        {"the marks back", tasksNeedingYou(4), QStringLiteral("4"), "Open Tasks, 4 need you", true},
+        {"no marks", ScriptedHelperRunner::success(), std::nullopt, "Open Tasks", false},
     };
     QList<QPointer<ActivityChip>> before;
     for (const Step& step : steps) {
@@ -431,10 +434,10 @@ TEST_F(SettingsCardsTest, theLaunchersChipsStayWhileWhatTheyShowIsUnchanged) {
         const QList<ActivityChip*> chips = launcher.chips();
         ASSERT_EQ(chips.size(), 7) << step.what;
         EXPECT_EQ(chips.last()->mark().badge, step.tasksBadge) << step.what;
-        if (!before.isEmpty()) {
-            const bool remade = before.last().isNull() || before.last() != chips.last();
-            EXPECT_EQ(remade, step.chipsRemade) << step.what;
-        }
+        EXPECT_EQ(chips.last()->accessibleName(), step.tasksName) << step.what;
+        EXPECT_EQ(bool(findLabel(&launcher, "Number = needs you")), step.legendShown) << step.what;
+        if (!before.isEmpty())
+            EXPECT_EQ((QList<QPointer<ActivityChip>>{chips.cbegin(), chips.cend()}), before) << step.what << ": built again";
         before = {chips.cbegin(), chips.cend()};
     }
 }

@@ -26,9 +26,10 @@ bool namesFile(const QByteArray& field, const LockedFile& file) {
 
 std::optional<qint64> lockHolderOf(const QString& tablePath, const LockedFile& file) {
     QFile table(tablePath);
-    if (!table.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!table.open(QIODevice::ReadOnly)) return 0;
     qint64 read = 0;
-    while (read < tableLimit) {
+    for (;;) {
+        if (read >= tableLimit) return 0;
         const QByteArray line = table.readLine(lineLimit);
         if (line.isEmpty()) break;
         read += line.size();

@@ -16,7 +16,8 @@ struct LockedFile {
 };
 
 // The process that holds a lock on `file` according to the table at `tablePath`: its id, or 0 when
-// the table hides it (a holder in another process namespace); none when no process here holds
-// one or the table cannot be read. Waiters listed under a lock hold nothing. The table is read
-// line by line, each line and the whole within a bound.
+// the table hides it (a holder in another process namespace) or cannot be read within its bound
+// (the lock then counts as this computer's, as where no table could tell); none only when the
+// table lists no process here holding one. Waiters listed under a lock hold nothing. The table is
+// read line by line, each line and the whole within a bound.
 std::optional<qint64> lockHolderOf(const QString& tablePath, const LockedFile& file);

@@ -165,7 +165,8 @@ InstanceLock::Holder InstanceLock::holder() const {
 
 std::optional<qint64> InstanceLock::holderHere(const QString& lockTable) const {
     struct stat status{};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return std::nullopt;
+    // A file that cannot be told apart counts as this computer's, as where no table could tell.
+    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return 0;
     return lockHolderOf(lockTable, {::major(status.st_dev), ::minor(status.st_dev), quint64(status.st_ino)});
 }
 

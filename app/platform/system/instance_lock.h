@@ -72,7 +72,7 @@ public:
     };
     Holder holder() const;
     // The process of this computer that holds the lock, as `lockTable` lists it (0 when the table
-    // hides it); none when no process here holds it.
+    // hides it or cannot tell, `lockHolderOf`); none when no process here holds it.
     std::optional<qint64> holderHere(const QString& lockTable) const;
     // Writes this process, its socket and its computer for a later start to read; the lock holds
     // without it.

@@ -1,6 +1,6 @@
 // The lock table's reader: the holder of a file's lock is read from its own line, a waiter's line
-// holds nothing, another file's or device's lock is not this file's, a hidden holder is 0, and a
-// table that cannot be read names none; a lock this process takes is found in the kernel's own.
+// holds nothing, another file's or device's lock is not this file's, and a hidden holder, or one
+// of a table that cannot be read, is 0; a lock this process takes is found in the kernel's own.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ TEST(HeldLocks, TheHolderIsReadFromItsOwnLineOfTheTable) {
         table.close();
         EXPECT_EQ(lockHolderOf(table.fileName(), file), c.holder);
     }
-    EXPECT_EQ(lockHolderOf(folder.filePath(QStringLiteral("missing")), file), std::nullopt);
+    EXPECT_EQ(lockHolderOf(folder.filePath(QStringLiteral("missing")), file), 0);
 
     // The kernel's own table lists the lock this process takes.
     const int lock = ::open(QFile::encodeName(folder.filePath(QStringLiteral("held.lock"))).constData(),

@@ -215,20 +215,24 @@ std::optional<QString> lockFolderRefusal(const QString& folder) {
                               "start. Make room for that folder in the home, then start Kiv Control again.")
             .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
     QString what;
-    if (S_ISLNK(status.st_mode))
+    QString remover;
+    if (S_ISLNK(status.st_mode)) {
         what = QStringLiteral("is a link");
-    else if (!S_ISDIR(status.st_mode))
+    } else if (!S_ISDIR(status.st_mode)) {
         what = QStringLiteral("is not a folder");
-    else if (status.st_uid != ::geteuid())
+    } else if (status.st_uid != ::geteuid()) {
         what = QStringLiteral("belongs to another user");
-    else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        // The files in it are that user's: this user alone cannot remove them.
+        remover = QStringLiteral(" (as that user or as root)");
+    } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         what = QStringLiteral("other users may enter");
-    else
+    } else {
         return std::nullopt;
+    }
     // Any other place would be one that some starts of this home do not look in.
     return QStringLiteral("Kiv Control keeps this home's lock in %1, which %2, so it did not start: another start "
-                          "of this home could not find it. Remove %1, then start Kiv Control again.")
-        .arg(folder, what);
+                          "of this home could not find it. Remove %1%3, then start Kiv Control again.")
+        .arg(folder, what, remover);
 }
 
 // The process of this computer named for the user: the one the kernel says holds the lock, else

@@ -611,7 +611,7 @@ TEST_F(AppInstanceTest, AHomeWhoseLockFolderCannotServeRefusesEveryStartAndSaysW
          },
          "Kiv Control keeps this home's lock in " + own.toStdString() +
              ", which belongs to another user, so it did not start: another start of this home could not find it. "
-             "Remove " + own.toStdString() + ", then start Kiv Control again."},
+             "Remove " + own.toStdString() + " (as that user or as root), then start Kiv Control again."},
         {"a link to a folder of the user's own",
          [&] {
              return QDir().mkpath(cache) && ::symlink(QFile::encodeName(elsewhere).constData(),

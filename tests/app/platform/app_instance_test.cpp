@@ -5,7 +5,9 @@
 // not used. A later start from another screen is told where the running copy is and leaves it as
 // it is. The lock lies in the home, so starts of every session find one another, and a start beside
 // a copy of an earlier build, which kept its lock in a runtime folder, finds it there and says
-// which runs.
+// which runs. Two computers over one home each run a copy of their own, and a lock a gone computer
+// left never stops a start; a start of an earlier build finds this build wherever that build
+// looks; a lock folder of another user's, a link or one that cannot be made refuses every start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
     int count = int(arguments.size());
     arguments.push_back(nullptr);
     QApplication application(count, arguments.data());
-    // One copy for each user and home: a later start hands over to the running one and ends.
+    // One copy for each user and home on this computer: a later start hands over to the running one
+    // and ends.
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    AppInstance::Claim instance = AppInstance::claim(instancePlaces(environment, QDir::homePath()),
+    AppInstance::Claim instance = AppInstance::claim(instancePlaces(environment, QDir::homePath(), thisComputersName()),
                                                      QDir::homePath(),
                                                      sessionDisplay(QGuiApplication::platformName(), environment),
                                                      QDeadlineTimer(handoverWaitMs));
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
     // A start that ends says why where the user looks, since one from the menu has no terminal.
     if (!instance.notice.isEmpty()) {
         tellEndingStart(instance.notice, instance.problem);
-        return instance.outcome == AppInstance::Outcome::unanswered ? 1 : 0;
+        const bool failed = instance.outcome == AppInstance::Outcome::unanswered ||
+                            instance.outcome == AppInstance::Outcome::refused;
+        return failed ? 1 : 0;
     }
     boundWorkerThreads(*QThreadPool::globalInstance());
     // The name alone, which the display name falls back to: Qt's X11 and Wayland windows add a

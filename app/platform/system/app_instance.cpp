@@ -201,6 +201,46 @@ AppInstance::Claim answered(const ShowAnswer& answer, qint64 holder, bool earlie
             notice};
 }
 
+// A start that cannot be sure it is the home's one copy, and what the user can do about it.
+AppInstance::Claim refused(const QString& why) {
+    return {AppInstance::Outcome::refused, nullptr, why, QStringLiteral("Kiv Control did not start")};
+}
+
+// Why the home's lock folder cannot serve, in the user's words, with what to remove.
+std::optional<QString> lockFolderRefusal(const QString& folder) {
+    struct stat status{};
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::lstat(encoded.constData(), &status) != 0)
+        return QStringLiteral("Kiv Control keeps this home's lock in %1, which could not be made (%2), so it did not "
+                              "start. Make room for that folder in the home, then start Kiv Control again.")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    QString what;
+    QString remover;
+    if (S_ISLNK(status.st_mode)) {
+        what = QStringLiteral("is a link");
+    } else if (!S_ISDIR(status.st_mode)) {
+        what = QStringLiteral("is not a folder");
+    } else if (status.st_uid != ::geteuid()) {
+        what = QStringLiteral("belongs to another user");
+        // The files in it are that user's: this user alone cannot remove them.
+        remover = QStringLiteral(" (as that user or as root)");
+    } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        what = QStringLiteral("other users may enter");
+    } else {
+        return std::nullopt;
+    }
+    // Any other place would be one that some starts of this home do not look in.
+    return QStringLiteral("Kiv Control keeps this home's lock in %1, which %2, so it did not start: another start "
+                          "of this home could not find it. Remove %1%3, then start Kiv Control again.")
+        .arg(folder, what, remover);
+}
+
+// The process of this computer named for the user: the one the kernel says holds the lock, else
+// the one the holder wrote.
+qint64 holderNamed(const InstanceLock& lock, const std::optional<qint64>& here) {
+    return here && *here > 0 ? *here : lock.holder().pid;
+}
+
 }  // namespace
 
 QString AppInstance::lockPath(const QString& folder, const QString& homeFolder) {
@@ -211,107 +251,129 @@ QString AppInstance::socketPath(const QString& folder, const QString& homeFolder
     return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".socket");
 }
 
-AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QString& homeFolder, const QString& display,
-                                      QDeadlineTimer answerBy) {
-    QStringList unusable;
-    for (const QString& folder : places.lockFolders) {
-        QString why;
-        Claim claimed = claimIn(folder, places, homeFolder, display, answerBy, why);
-        if (why.isEmpty()) return claimed;
-        unusable << why;
-    }
-    if (unusable.isEmpty()) unusable << QStringLiteral("no folder was offered for the lock");
-    return {Outcome::unguarded, nullptr,
-            unusable.join(QStringLiteral("; ")) +
-                QStringLiteral(", so this copy of Kiv Control runs on its own and a second start will not find it."),
-            {}};
+QString AppInstance::lockPath(const QString& folder, const QString& homeFolder, const QString& host) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QLatin1Char('@') + hostFileLabel(host) +
+           QStringLiteral(".lock");
 }
 
-AppInstance::Claim AppInstance::claimIn(const QString& folder, const InstancePlaces& places, const QString& homeFolder,
-                                        const QString& display, QDeadlineTimer answerBy, QString& unusable) {
-    if (const std::optional<QString> distrust = folderDistrust(folder)) {
-        unusable = *distrust;
-        return {};
+QString AppInstance::socketPath(const QString& folder, const QString& homeFolder, const QString& host) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QLatin1Char('@') + hostFileLabel(host) +
+           QStringLiteral(".socket");
+}
+
+AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QString& homeFolder, const QString& display,
+                                      QDeadlineTimer answerBy) {
+    if (const std::optional<QString> refusal = lockFolderRefusal(places.homeLockFolder)) return refused(*refusal);
+    const QString host = hostFileLabel(places.host);
+    InstanceLock own(lockPath(places.homeLockFolder, homeFolder, host));
+    if (own.state() == InstanceLock::State::unusable)
+        return refused(QStringLiteral("Kiv Control did not start: %1, and without it another start of this home "
+                                      "could not find this one. Remove that file, then start Kiv Control again.")
+                           .arg(own.problem()));
+    if (own.state() == InstanceLock::State::held) {
+        const std::optional<qint64> here = own.holderHere(places.lockTable);
+        if (!here)
+            return refused(QStringLiteral("The lock %1 is held from another computer named %2 that shares this home, "
+                                          "or was left there by this computer before it restarted, so Kiv Control "
+                                          "did not start. If Kiv Control runs on no other computer of that name, "
+                                          "remove that file, then start Kiv Control again.")
+                               .arg(lockPath(places.homeLockFolder, homeFolder, host), host));
+        return answered(askToShow(own, {}, display, answerBy), holderNamed(own, here), false);
     }
-    InstanceLock lock(lockPath(folder, homeFolder), true);
-    if (lock.state() == InstanceLock::State::unusable) {
-        unusable = lock.problem();
-        return {};
-    }
-    const QString besideLock = socketPath(folder, homeFolder);
-    if (lock.state() == InstanceLock::State::held) {
-        const ShowAnswer answer = askToShow(lock, besideLock, display, answerBy);
-        // A holder that names no socket is a copy of an earlier build, which listens beside its lock.
-        const InstanceLock::Holder holder = lock.holder();
-        return answered(answer, holder.pid, holder.socketPath.isEmpty());
-    }
-    // The home is free of this build's copies; a copy of an earlier one holds its lock where that
-    // build kept it, and is asked there.
-    for (const QString& earlier : places.earlierLockFolders) {
-        if (earlier == folder || folderDistrust(earlier)) continue;
-        const InstanceLock earlierLock(lockPath(earlier, homeFolder), false);
-        if (earlierLock.state() != InstanceLock::State::held) continue;
-        const ShowAnswer answer = askToShow(earlierLock, socketPath(earlier, homeFolder), display, answerBy);
-        return answered(answer, earlierLock.holder().pid, true);
+    // The places earlier builds lock in: a copy of this computer that holds one is asked there (a
+    // holder that names no computer is an earlier build), and the others are held.
+    std::vector<std::unique_ptr<InstanceLock>> earlierPlaces;
+    QStringList besideEarlier;
+    for (const QString& folder : places.earlierLockFolders) {
+        const bool shared = folder == places.homeLockFolder;
+        if (!shared && folderDistrust(folder)) continue;
+        auto lock = std::make_unique<InstanceLock>(lockPath(folder, homeFolder));
+        if (lock->state() == InstanceLock::State::taken) {
+            earlierPlaces.push_back(std::move(lock));
+            besideEarlier << socketPath(folder, homeFolder);
+            continue;
+        }
+        if (lock->state() != InstanceLock::State::held) continue;
+        const InstanceLock::Holder holder = lock->holder();
+        const std::optional<qint64> here = lock->holderHere(places.lockTable);
+        // The home's folder may be another computer's too: its holder there is not asked here.
+        if (shared && (holder.host.isEmpty() ? !here : holder.host != host)) continue;
+        const ShowAnswer answer = askToShow(*lock, socketPath(folder, homeFolder), display, answerBy);
+        return answered(answer, holderNamed(*lock, here), holder.host.isEmpty());
     }
     // The socket lies in the first folder of the user's own that has room for its path.
     QString socket;
     QStringList unfit;
     for (const QString& socketFolder : places.socketFolders) {
+        const QString path = socketFolder == places.homeLockFolder ? socketPath(socketFolder, homeFolder, host)
+                                                                     : socketPath(socketFolder, homeFolder);
         if (const std::optional<QString> distrust = folderDistrust(socketFolder)) {
             unfit << *distrust;
-        } else if (!socketAddress(socketPath(socketFolder, homeFolder))) {
+        } else if (!socketAddress(path)) {
             unfit << QStringLiteral("the folder %1 has too long a path for a socket").arg(socketFolder);
         } else {
-            socket = socketPath(socketFolder, homeFolder);
+            socket = path;
             break;
         }
     }
-    lock.nameHolder(socket);
-    std::unique_ptr<AppInstance> instance(new AppInstance(lock.release(), socket, display));
+    std::vector<int> locks;
+    own.nameHolder(socket, host);
+    locks.push_back(own.release());
+    for (const std::unique_ptr<InstanceLock>& lock : earlierPlaces) {
+        lock->nameHolder(socket, host);
+        locks.push_back(lock->release());
+    }
+    std::unique_ptr<AppInstance> instance(new AppInstance(std::move(locks), display));
     QString problem;
     if (socket.isEmpty())
         problem = QStringLiteral("Kiv Control has no folder to listen in (%1): a second start will not reach this "
                                  "copy.")
                       .arg(unfit.join(QStringLiteral("; ")));
     else
-        instance->listen(problem);
+        instance->listen(socket, problem);
+    // An earlier build's start asks beside the lock it finds held. Where this copy cannot listen
+    // there, that start says the running copy did not answer, which still leaves one copy.
+    besideEarlier.removeAll(socket);
+    for (const QString& beside : besideEarlier) {
+        QString unheard;
+        instance->listen(beside, unheard);
+    }
     return {Outcome::first, std::move(instance), problem, {}};
 }
 
-AppInstance::AppInstance(int lockDescriptor, QString socketPath, QString display)
-    : lockDescriptor_(lockDescriptor), socketPath_(std::move(socketPath)), display_(std::move(display)) {}
+AppInstance::AppInstance(std::vector<int> lockDescriptors, QString display)
+    : lockDescriptors_(std::move(lockDescriptors)), display_(std::move(display)) {}
 
 AppInstance::~AppInstance() {
-    if (listener_ >= 0) {
-        ::close(listener_);
-        ::unlink(QFile::encodeName(socketPath_).constData());
+    for (const Listener& listener : listeners_) {
+        ::close(listener.descriptor);
+        ::unlink(QFile::encodeName(listener.socketPath).constData());
     }
-    ::close(lockDescriptor_);
+    for (const int lock : lockDescriptors_) ::close(lock);
 }
 
-void AppInstance::listen(QString& problem) {
+void AppInstance::listen(const QString& socketPath, QString& problem) {
     // The lock is ours: a socket there was left by a copy that ended without removing it.
-    const QByteArray path = QFile::encodeName(socketPath_);
+    const QByteArray path = QFile::encodeName(socketPath);
     ::unlink(path.constData());
-    const std::optional<sockaddr_un> address = socketAddress(socketPath_);
+    const std::optional<sockaddr_un> address = socketAddress(socketPath);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0 || !address ||
         ::bind(listener, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
         ::chmod(path.constData(), 0600) != 0 || ::listen(listener, 8) != 0) {
         problem = QStringLiteral("Kiv Control could not listen at %1 (%2): a second start will not reach this copy.")
-                      .arg(socketPath_, QString::fromLocal8Bit(std::strerror(errno)));
+                      .arg(socketPath, QString::fromLocal8Bit(std::strerror(errno)));
         if (listener >= 0) ::close(listener);
         return;
     }
-    listener_ = listener;
-    arrivals_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
-    connect(arrivals_, &QSocketNotifier::activated, this, &AppInstance::acceptLaterStarts);
+    listeners_.push_back({listener, socketPath});
+    auto* arrivals = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(arrivals, &QSocketNotifier::activated, this, [this, listener] { acceptLaterStarts(listener); });
 }
 
-void AppInstance::acceptLaterStarts() {
+void AppInstance::acceptLaterStarts(int listener) {
     for (;;) {
-        const int later = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int later = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (later < 0) return;
         if (!isThisUser(later)) {
             ::close(later);

@@ -1,18 +1,24 @@
 #pragma once
-// One running Kiv Control for each user and home, as a desktop's launcher keeps one copy of an
-// application: the first start holds the home's lock (`instance_lock.h`) for its whole life and
-// listens on a socket it names in the lock; a later start for the same home finds the lock taken,
-// asks the running copy through the socket to show its panel and ends. A copy of an earlier build,
-// which kept its lock in a runtime folder, is found there, and the start says which copy runs. A later start from another screen
-// (another graphical session of the user: a second display, a remote desktop) is told where the
-// running copy is instead, since a panel opened there would open where the user does not look.
-// The kernel drops the lock of a copy that crashed, so what it left behind never stops a start;
-// both ends check that the other is this user.
+// One running Kiv Control for each user and home on each computer, as a desktop's launcher keeps
+// one copy of an application: the first start holds the home's lock for this computer
+// (`instance_lock.h`) and the places earlier builds lock in for its whole life, and listens on a
+// socket it names in the lock and beside each earlier build's place; a later start for the same
+// home finds the lock taken, asks the running copy through the socket to show its panel and ends.
+// A copy of an earlier build that holds one of its places is found there, and the start says
+// which copy runs. A later start from another screen (another graphical session of the user: a
+// second display, a remote desktop) is told where the running copy is instead, since a panel
+// opened there would open where the user does not look. A lock goes with the process that held it
+// on a local disk; on a network home the server may keep the lock of a computer that lost power,
+// so a lock is asked about only where a process of this computer holds it (the kernel's lock
+// table says), and another computer's, live or gone, never stops a start. Both ends check that
+// the other is this user. A start that cannot be sure it is the home's one copy refuses and says
+// what to remove: none runs unguarded.
 
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/system/instance_lock.h"
 
@@ -35,12 +41,13 @@ public:
         // Another copy holds the home (of this build or an earlier one) but did not answer: this
         // process ends, and `problem` says which copy it is and what to do.
         unanswered,
-        // The runtime folder cannot be trusted or used: this process runs unguarded, `problem` says why.
-        unguarded,
+        // The home's lock folder cannot serve, or the lock is held from another computer of this
+        // one's name: this process ends, and `problem` says why and what to remove.
+        refused,
     };
 
     struct Claim {
-        Outcome outcome = Outcome::unguarded;
+        Outcome outcome = Outcome::refused;
         // Only for `first`: the instance that hears later starts; keep it for the process's life.
         std::unique_ptr<AppInstance> instance;
         QString problem;
@@ -49,16 +56,19 @@ public:
         QString notice;
     };
 
-    // Claims `homeFolder` for this process: the home's lock in the first of `places.lockFolders`
-    // that serves, unless a copy of an earlier build holds it in one of `places.earlierLockFolders`.
+    // Claims `homeFolder` for this process on this computer: its lock in `places.homeLockFolder`
+    // under `places.host`, and each of `places.earlierLockFolders` no copy of this computer holds.
     // `display` names the screen this process shows on (`sessionDisplay`). A running copy that is
     // still starting is waited for until `answerBy`.
     static Claim claim(const InstancePlaces& places, const QString& homeFolder, const QString& display,
                        QDeadlineTimer answerBy);
 
-    // Where the lock and the socket of `homeFolder` lie in `folder`: one name per home.
+    // Where the lock and the socket of `homeFolder` lie in `folder`: one name per home, as earlier
+    // builds named them, and with the computer's name, for a folder computers may share.
     static QString lockPath(const QString& folder, const QString& homeFolder);
     static QString socketPath(const QString& folder, const QString& homeFolder);
+    static QString lockPath(const QString& folder, const QString& homeFolder, const QString& host);
+    static QString socketPath(const QString& folder, const QString& homeFolder, const QString& host);
 
     ~AppInstance() override;
 
@@ -67,18 +77,16 @@ signals:
     void showRequested();
 
 private:
-    AppInstance(int lockDescriptor, QString socketPath, QString display);
-    // Claims `homeFolder` with its lock in `folder`; `unusable` says why the folder cannot serve
-    // when it cannot.
-    static Claim claimIn(const QString& folder, const InstancePlaces& places, const QString& homeFolder,
-                         const QString& display, QDeadlineTimer answerBy, QString& unusable);
-    // Listens for later starts; `problem` says why it cannot.
-    void listen(QString& problem);
-    void acceptLaterStarts();
+    AppInstance(std::vector<int> lockDescriptors, QString display);
+    // Listens for later starts at `socketPath`; `problem` says why it cannot.
+    void listen(const QString& socketPath, QString& problem);
+    void acceptLaterStarts(int listener);
 
-    int lockDescriptor_;
-    QString socketPath_;
+    struct Listener {
+        int descriptor;
+        QString socketPath;
+    };
+    std::vector<int> lockDescriptors_;
     QString display_;
-    int listener_ = -1;
-    QSocketNotifier* arrivals_ = nullptr;
+    std::vector<Listener> listeners_;
 };

@@ -1,5 +1,5 @@
-// The home's lock file and the folders of the lock and the socket, on POSIX calls: flock on a file
-// opened for writing (NFS carries it as a lock of the whole file), no link followed.
+// The home's lock files and the folders of the locks and the sockets, on POSIX calls: flock on a
+// file opened for writing (NFS carries it as a lock of the whole file), no link followed.
 #include "platform/system/instance_lock.h"
 
 #include <QCryptographicHash>
@@ -9,17 +9,25 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include "platform/system/held_locks.h"
 
 namespace {
 
 // What a holder writes is a process id and a socket's path: more than this is none of ours.
 constexpr qsizetype holderLimit = 4096;
 constexpr char socketWord[] = "socket ";
+constexpr char hostWord[] = "host ";
+// A host name is cut to this many characters in a file's name.
+constexpr qsizetype hostLimit = 64;
 
 // The home's own folder for the lock, short so that a socket beside it fits the 107 bytes of a
 // socket address for most homes.
@@ -35,11 +43,14 @@ void makeOwnFolder(const QString& folder) {
         ::chmod(encoded.constData(), 0700);
 }
 
-// The folder Qt names the runtime folder when the environment names none.
+// The folder Qt names the runtime folder when the environment names none, made as Qt makes it
+// for a build that asks for it.
 QString qtsFallbackRuntimeFolder() {
     const passwd* user = ::getpwuid(::geteuid());
     if (!user) return {};
-    return QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return folder;
 }
 
 QString heardPath(const QByteArray& bytes) {
@@ -71,7 +82,22 @@ QString instanceName(const QString& homeFolder) {
     return QStringLiteral("kiv-control-") + QString::fromLatin1(digest.left(16));
 }
 
-InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QString& homeFolder) {
+QString thisComputersName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return QString::fromLocal8Bit(name);
+}
+
+QString hostFileLabel(const QString& host) {
+    QString label = host.left(hostLimit);
+    for (QChar& character : label)
+        if (!(character.isLetterOrNumber() && character.unicode() < 128) && character != QLatin1Char('-') &&
+            character != QLatin1Char('_') && character != QLatin1Char('.'))
+            character = QLatin1Char('_');
+    return label.isEmpty() ? QStringLiteral("unnamed") : label;
+}
+
+InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QString& homeFolder, const QString& host) {
     QStringList runtime;
     const QString named = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
     if (!named.isEmpty()) runtime << named;
@@ -84,21 +110,22 @@ InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QStr
     makeOwnFolder(own);
 
     InstancePlaces places;
-    places.lockFolders = QStringList{own} + trusted;
+    places.homeLockFolder = own;
+    places.host = host;
     places.socketFolders = trusted + QStringList{own};
-    places.earlierLockFolders = runtime;
+    places.earlierLockFolders = QStringList{own} + runtime;
     const QString qts = qtsFallbackRuntimeFolder();
     if (!qts.isEmpty() && !places.earlierLockFolders.contains(qts)) places.earlierLockFolders << qts;
     return places;
 }
 
-InstanceLock::InstanceLock(const QString& path, bool create) {
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0);
-    descriptor_ = ::open(QFile::encodeName(path).constData(), flags, 0600);
-    if (descriptor_ < 0 && errno == ENOENT && !create) return;
+InstanceLock::InstanceLock(const QString& path) {
+    descriptor_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                         0600);
     struct stat status{};
     if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem_ = QStringLiteral("the lock %1 could not be opened").arg(path);
+        const QString why = descriptor_ < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("not a file");
+        problem_ = QStringLiteral("the lock %1 could not be opened (%2)").arg(path, why);
         return;
     }
     if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
@@ -109,7 +136,7 @@ InstanceLock::InstanceLock(const QString& path, bool create) {
         state_ = State::held;
         return;
     }
-    problem_ = QStringLiteral("the lock %1 could not be taken").arg(path);
+    problem_ = QStringLiteral("the lock %1 could not be taken (%2)").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 InstanceLock::~InstanceLock() {
@@ -125,14 +152,28 @@ InstanceLock::Holder InstanceLock::holder() const {
     bool number = false;
     const qint64 pid = lines.constFirst().trimmed().toLongLong(&number);
     if (number && pid > 0) holder.pid = pid;
-    for (const QByteArray& line : lines)
+    for (const QByteArray& line : lines) {
         if (line.startsWith(socketWord)) holder.socketPath = heardPath(line.mid(sizeof socketWord - 1));
+        // A name is read as this build writes it: one that is no label of it names no computer.
+        if (line.startsWith(hostWord)) {
+            const QString host = QString::fromLatin1(line.mid(sizeof hostWord - 1));
+            if (hostFileLabel(host) == host) holder.host = host;
+        }
+    }
     return holder;
 }
 
-void InstanceLock::nameHolder(const QString& socketPath) const {
+std::optional<qint64> InstanceLock::holderHere(const QString& lockTable) const {
+    struct stat status{};
+    // A file that cannot be told apart counts as this computer's, as where no table could tell.
+    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return 0;
+    return lockHolderOf(lockTable, {::major(status.st_dev), ::minor(status.st_dev), quint64(status.st_ino)});
+}
+
+void InstanceLock::nameHolder(const QString& socketPath, const QString& host) const {
     QByteArray named = QByteArray::number(qint64(::getpid())) + '\n';
     if (!socketPath.isEmpty()) named += socketWord + QFile::encodeName(socketPath) + '\n';
+    named += hostWord + hostFileLabel(host).toLatin1() + '\n';
     if (::ftruncate(descriptor_, 0) == 0) (void)::pwrite(descriptor_, named.constData(), size_t(named.size()), 0);
 }
 

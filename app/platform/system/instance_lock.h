@@ -1,10 +1,12 @@
 #pragma once
-// The lock file that holds a home for one running Kiv Control, and the folders it and the socket
-// beside it may lie in. The home's own folder (".cache/kiv-control" in the home) comes first: it
-// is the same file whatever session, screen or build starts the application, and an flock on a
-// file opened for writing holds on a network or FUSE home too. The user's runtime folders, where
-// earlier builds kept the lock, are read so that a copy of one of them still running is found,
-// and a copy listens there, since a home's file system need not hold a socket.
+// The lock files that hold a home for one running Kiv Control, and the folders they and the
+// sockets may lie in. This build's lock lies in the home's own folder (".cache/kiv-control" in the
+// home) under this computer's name: every session, screen and build on one computer meets at the
+// same file, and a home that several computers share over NFS holds one lock for each of them.
+// An flock on a file opened for writing holds on a network or FUSE home too. Earlier builds kept
+// the lock, with their socket beside it, in the user's runtime folders or in the home's folder
+// under the home's name alone; this build holds those places too, so that an earlier build's start
+// finds it running, and finds an earlier build's copy that holds one.
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -12,20 +14,31 @@
 #include <optional>
 
 struct InstancePlaces {
-    // Where the home's lock may lie, best first: the home's own folder, then, where the home has
-    // no room for it, the runtime folders.
-    QStringList lockFolders;
+    // The home's own folder, where this build's lock lies under this computer's name.
+    QString homeLockFolder;
+    // This computer's name (`thisComputersName`).
+    QString host;
     // Where the running copy may listen, best first: the runtime folders this user alone may
-    // enter, then the home's own folder.
+    // enter, then the home's own folder (a home's file system need not hold a socket).
     QStringList socketFolders;
-    // Where earlier builds locked the home: XDG_RUNTIME_DIR, /run/user/<uid> and the folder Qt
-    // takes without a runtime folder (/tmp/runtime-<user>).
+    // Where earlier builds locked the home and listened beside the lock: the home's own folder,
+    // XDG_RUNTIME_DIR, /run/user/<uid> and the folder Qt takes without a runtime folder
+    // (/tmp/runtime-<user>).
     QStringList earlierLockFolders;
+    // The kernel's table of the locks this computer's processes hold (`held_locks.h`).
+    QString lockTable = QStringLiteral("/proc/locks");
 };
 
-// The places for `homeFolder` under `environment`; the home's own folder is made here (0700),
-// and one left open to others is closed, as it is the user's own.
-InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QString& homeFolder);
+// The places for `homeFolder` under `environment` on the computer named `host`; the home's own
+// folder and Qt's runtime folder are made here (0700) where missing, and the home's folder left
+// open to others is closed, as it is the user's own.
+InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QString& homeFolder, const QString& host);
+
+// The host name of this computer.
+QString thisComputersName();
+// `host` as a file name and a lock's record carry it: letters, digits, '-', '_' and '.', every
+// other character '_', at most 64 of them; "unnamed" for none.
+QString hostFileLabel(const QString& host);
 
 // Why `folder` cannot hold a lock or a socket: missing, a link, another user's or open to others.
 std::optional<QString> folderDistrust(const QString& folder);
@@ -38,26 +51,32 @@ class InstanceLock {
 public:
     enum class State { taken, held, unusable };
 
-    // Opens `path` for writing (created 0600 unless `create` is false; a link is refused) and
-    // tries its exclusive lock without waiting.
-    InstanceLock(const QString& path, bool create);
+    // Opens `path` for writing (created 0600; a link is refused) and tries its exclusive lock
+    // without waiting.
+    explicit InstanceLock(const QString& path);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     State state() const { return state_; }
-    // For `unusable`: what failed; empty where the file is simply not there (`create` false).
+    // For `unusable`: what failed and why.
     const QString& problem() const { return problem_; }
 
-    // What the holder wrote: its process id (0 when none) and the socket it listens on (empty when
-    // it named none, as earlier builds, which listen beside the lock).
+    // What the holder wrote: its process id (0 when none), the socket it listens on (empty when
+    // it named none, as earlier builds, which listen beside the lock) and the computer it runs on
+    // (empty where it named none, as earlier builds).
     struct Holder {
         qint64 pid = 0;
         QString socketPath;
+        QString host;
     };
     Holder holder() const;
-    // Writes this process and its socket for a later start to read; the lock holds without it.
-    void nameHolder(const QString& socketPath) const;
+    // The process of this computer that holds the lock, as `lockTable` lists it (0 when the table
+    // hides it or cannot tell, `lockHolderOf`); none when no process here holds it.
+    std::optional<qint64> holderHere(const QString& lockTable) const;
+    // Writes this process, its socket and its computer for a later start to read; the lock holds
+    // without it.
+    void nameHolder(const QString& socketPath, const QString& host) const;
 
     // Hands the open, locked file over to the caller, who closes it.
     int release();

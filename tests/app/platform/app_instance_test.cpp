@@ -1,10 +1,13 @@
-// One copy for each home, within a runtime folder of the test's own: a later start for the same
-// home hands over to the first (which hears it once), another home gets a copy of its own, what a
-// crashed copy left never stops a start, a copy that holds the home but does not answer is named,
-// a connection that says something else is let go, and a folder other users may enter is not used.
-// A later start from another screen is told where the running copy is and leaves it as it is. The
-// lock lies in the home, so starts of every session find one another, and a start beside a copy of
-// an earlier build, which kept its lock in a runtime folder, finds it there and says which runs.
+// One copy for each home, within lock and runtime folders of the test's own: a later start for the
+// same home hands over to the first (which hears it once), another home gets a copy of its own,
+// what a crashed copy left never stops a start, a copy that holds the home but does not answer is
+// named, a connection that says something else is let go, and a folder other users may enter is
+// not used. A later start from another screen is told where the running copy is and leaves it as
+// it is. The lock lies in the home, so starts of every session find one another, and a start beside
+// a copy of an earlier build, which kept its lock in a runtime folder, finds it there and says
+// which runs. Two computers over one home each run a copy of their own, and a lock a gone computer
+// left never stops a start; a start of an earlier build finds this build wherever that build
+// looks; a lock folder of another user's, a link or one that cannot be made refuses every start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <pwd.h>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -46,8 +50,10 @@ class AppInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root_.isValid());
-        ASSERT_TRUE(QDir().mkpath(runtime()));
-        ASSERT_EQ(::chmod(QFile::encodeName(runtime()).constData(), 0700), 0);
+        for (const QString& folder : {runtime(), lockFolder()}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        }
         ASSERT_TRUE(QDir().mkpath(home("a")));
         ASSERT_TRUE(QDir().mkpath(home("b")));
     }
@@ -55,9 +61,15 @@ protected:
     // The screen the tests' first copies show on.
     static inline const QString here = QStringLiteral("display :1");
 
+    // The computer the tests' starts run on.
+    static inline const QString host = QStringLiteral("alpha");
+
     QString runtime() const { return root_.filePath(QStringLiteral("run")); }
-    // The lock and the socket in the test's runtime folder, as where the home has no room.
-    InstancePlaces places() const { return {{runtime()}, {runtime()}, {}}; }
+    // The home's own folder of the lock, as the home's ".cache/kiv-control".
+    QString lockFolder() const { return root_.filePath(QStringLiteral("own")); }
+    QString ownLock(const QString& homeFolder) const { return AppInstance::lockPath(lockFolder(), homeFolder, host); }
+    // The lock in the test's own folder, the socket in its runtime folder; no earlier build's place.
+    InstancePlaces places() const { return {lockFolder(), host, {runtime()}, {}}; }
     AppInstance::Claim claimFor(const QString& homeFolder, int answerWithinMs, const QString& display = here) const {
         return AppInstance::claim(places(), homeFolder, display, QDeadlineTimer(answerWithinMs));
     }
@@ -119,7 +131,7 @@ TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
     const sockaddr_un address = addressOf(socketPath);
     ASSERT_EQ(::bind(leftover, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(leftover);
-    QFile lock(AppInstance::lockPath(runtime(), home("a")));
+    QFile lock(ownLock(home("a")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("999999\n");
     lock.close();
@@ -132,8 +144,7 @@ TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
 
 TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
     // Another process holds the lock (here: another open of it) and never listens where it says.
-    const int holder = ::open(QFile::encodeName(AppInstance::lockPath(runtime(), home("a"))).constData(),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int holder = ::open(QFile::encodeName(ownLock(home("a"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     const QByteArray named = "4242\nsocket " + QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) + "\n";
@@ -142,9 +153,12 @@ TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
     const AppInstance::Claim later = claimFor(home("a"), 300);
     EXPECT_EQ(later.outcome, Outcome::unanswered);
     EXPECT_FALSE(later.instance);
+    // The process named is the one the kernel says holds the lock, not the one the file names.
+    const QString which = QStringLiteral("(process %1, %2)")
+                              .arg(QString::number(::getpid()), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     EXPECT_EQ(later.problem.toStdString(),
-              "Kiv Control is already running for this home (process 4242) but did not answer. Quit it, or end that "
-              "process, and start Kiv Control again.");
+              "Kiv Control is already running for this home " + which.toStdString() +
+                  " but did not answer. Quit it, or end that process, and start Kiv Control again.");
     EXPECT_EQ(later.notice.toStdString(), "Kiv Control is already running") << "a start from the menu says it too";
     ::close(holder);
 }
@@ -191,15 +205,17 @@ TEST_F(AppInstanceTest, ARuntimeFolderOthersMayEnterIsNotUsed) {
         {open, "is open to other users"},
     };
     for (const Case& c : cases) {
-        const AppInstance::Claim claim =
-            AppInstance::claim({{c.folder}, {c.folder}, {}}, home("a"), here, QDeadlineTimer(300));
-        EXPECT_EQ(claim.outcome, Outcome::unguarded) << c.folder.toStdString();
-        EXPECT_FALSE(claim.instance);
+        SCOPED_TRACE(c.folder.toStdString());
+        // Neither listened in nor locked as an earlier build's place.
+        AppInstance::Claim claim =
+            AppInstance::claim({lockFolder(), host, {c.folder}, {c.folder}}, home("a"), here, QDeadlineTimer(300));
+        EXPECT_EQ(claim.outcome, Outcome::first);
         EXPECT_NE(claim.problem.indexOf(QLatin1String(c.said)), -1) << claim.problem.toStdString();
-        EXPECT_TRUE(claim.problem.endsWith(QLatin1String("runs on its own and a second start will not find it.")));
+        EXPECT_TRUE(claim.problem.startsWith(QLatin1String("Kiv Control has no folder to listen in")));
+        EXPECT_FALSE(QFileInfo::exists(AppInstance::lockPath(c.folder, home("a"))));
     }
     // A lock may lie deep; a socket may not, and the copy says it cannot be reached.
-    const AppInstance::Claim deepClaim = AppInstance::claim({{deep}, {deep}, {}}, home("a"), here, QDeadlineTimer(300));
+    const AppInstance::Claim deepClaim = AppInstance::claim({deep, host, {deep}, {}}, home("a"), here, QDeadlineTimer(300));
     EXPECT_EQ(deepClaim.outcome, Outcome::first);
     EXPECT_EQ(deepClaim.problem.toStdString(), "Kiv Control has no folder to listen in (the folder " +
                                                    deep.toStdString() +
@@ -265,8 +281,8 @@ TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.left(40).toStdString());
         // A copy of the test's own holds the lock and answers each start with the case's bytes.
-        const int holder = ::open(QFile::encodeName(AppInstance::lockPath(runtime(), home("a"))).constData(),
-                                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int holder = ::open(QFile::encodeName(ownLock(home("a"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                                  0600);
         ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
         const QByteArray named = "1\nsocket " + QFile::encodeName(socketPath) + "\n";
         ASSERT_EQ(::write(holder, named.constData(), size_t(named.size())), named.size());
@@ -301,36 +317,48 @@ QProcessEnvironment sessionWith(const QString& runtime) {
     return environment;
 }
 
+// The places of a start of `homeFolder` on the computer `host` in a session whose runtime folder is
+// `runtime`, with the earlier builds' places outside the test's folder (the machine's own runtime
+// folders) left out, so that no test holds them.
+InstancePlaces placesIn(const QTemporaryDir& root, const QString& runtime, const QString& homeFolder,
+                        const QString& host) {
+    InstancePlaces places = instancePlaces(sessionWith(runtime), homeFolder, host);
+    places.earlierLockFolders.removeIf([&root](const QString& folder) { return !folder.startsWith(root.path()); });
+    return places;
+}
+
 TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAnother) {
     const QString otherSession = root_.filePath(QStringLiteral("run-2"));
     ASSERT_TRUE(QDir().mkpath(otherSession));
     ASSERT_EQ(::chmod(QFile::encodeName(otherSession).constData(), 0700), 0);
 
-    const InstancePlaces login = instancePlaces(sessionWith(runtime()), home("a"));
+    const InstancePlaces login = instancePlaces(sessionWith(runtime()), home("a"), host);
     const QString own = home("a") + QStringLiteral("/.cache/kiv-control");
-    ASSERT_FALSE(login.lockFolders.isEmpty());
-    EXPECT_EQ(login.lockFolders.first(), own) << "the lock lies in the home whatever the session";
+    EXPECT_EQ(login.homeLockFolder, own) << "the lock lies in the home whatever the session";
+    EXPECT_EQ(login.host, host);
     EXPECT_EQ(login.socketFolders.first(), runtime()) << "a socket where the session keeps them";
     EXPECT_EQ(login.socketFolders.last(), own);
-    EXPECT_TRUE(login.earlierLockFolders.contains(runtime()));
-    EXPECT_TRUE(login.earlierLockFolders.contains(QStringLiteral("/run/user/%1").arg(::geteuid())));
-    EXPECT_TRUE(login.earlierLockFolders.contains(QDir::tempPath() + QStringLiteral("/runtime-") +
-                                                  QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)))
-        << login.earlierLockFolders.join(' ').toStdString();
+    const QString qtsFallback =
+        QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    EXPECT_EQ(login.earlierLockFolders,
+              (QStringList{own, runtime(), QStringLiteral("/run/user/%1").arg(::geteuid()), qtsFallback}));
+    EXPECT_TRUE(QFileInfo(qtsFallback).isDir()) << "made where missing, as Qt makes it for an earlier build";
+    EXPECT_EQ(login.lockTable, QStringLiteral("/proc/locks"));
     struct stat status{};
     ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
     EXPECT_EQ(status.st_mode & 077, 0u);
 
-    AppInstance::Claim first = AppInstance::claim(login, home("a"), here, QDeadlineTimer(5000));
+    AppInstance::Claim first =
+        AppInstance::claim(placesIn(root_, runtime(), home("a"), host), home("a"), here, QDeadlineTimer(5000));
     ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(own, home("a"))));
+    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(own, home("a"), host)));
     // Starts that see another runtime folder, or none, find the copy all the same.
     for (const QString& session : {otherSession, QString()}) {
         SCOPED_TRACE(session.toStdString());
         std::future<AppInstance::Claim> later = std::async(std::launch::async, [&] {
-            return AppInstance::claim(instancePlaces(sessionWith(session), home("a")), home("a"), here,
+            return AppInstance::claim(placesIn(root_, session, home("a"), host), home("a"), here,
                                       QDeadlineTimer(5000));
         });
         processEventsUntil([&later] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
@@ -341,29 +369,10 @@ TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAn
     // A folder that was already there but open to others is the user's own, and is closed.
     first.instance.reset();
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
-    EXPECT_EQ(AppInstance::claim(instancePlaces(sessionWith(otherSession), home("a")), home("a"), here,
+    EXPECT_EQ(AppInstance::claim(placesIn(root_, otherSession, home("a"), host), home("a"), here,
                                  QDeadlineTimer(1000))
                   .outcome,
               Outcome::first);
-
-    // Where the home has no room for it, the lock lies in the runtime folder; where neither serves,
-    // the start says why it runs on its own.
-    QFile obstacle(home("b") + QStringLiteral("/.cache"));
-    ASSERT_TRUE(obstacle.open(QIODevice::WriteOnly));
-    obstacle.close();
-    AppInstance::Claim roomless =
-        AppInstance::claim(instancePlaces(sessionWith(runtime()), home("b")), home("b"), here, QDeadlineTimer(300));
-    EXPECT_EQ(roomless.outcome, Outcome::first) << roomless.problem.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(runtime(), home("b"))));
-    roomless.instance.reset();
-    const QString missing = root_.filePath(QStringLiteral("missing"));
-    InstancePlaces nowhere = instancePlaces(sessionWith(missing), home("b"));
-    nowhere.lockFolders.removeAll(QStringLiteral("/run/user/%1").arg(::geteuid()));
-    const AppInstance::Claim unguarded = AppInstance::claim(nowhere, home("b"), here, QDeadlineTimer(300));
-    EXPECT_EQ(unguarded.outcome, Outcome::unguarded);
-    const std::string said = unguarded.problem.toStdString();
-    EXPECT_NE(said.find("/.cache/kiv-control is missing"), std::string::npos) << said;
-    EXPECT_NE(said.find("runs on its own and a second start will not find it."), std::string::npos) << said;
 }
 
 TEST_F(AppInstanceTest, AStartBesideACopyOfAnEarlierBuildEndsAndSaysWhichCopyRuns) {
@@ -374,7 +383,7 @@ TEST_F(AppInstanceTest, AStartBesideACopyOfAnEarlierBuildEndsAndSaysWhichCopyRun
     ASSERT_TRUE(QDir().mkpath(own));
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
     // This build's places, with the earlier build's runtime folder among those it reads.
-    const InstancePlaces places{{own}, {runtime()}, {earlierRuntime}};
+    const InstancePlaces places{own, host, {runtime()}, {earlierRuntime}};
     const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QString which = QStringLiteral(" (process %1, %2)").arg(QString::number(::getpid()), program);
     struct Case {
@@ -421,12 +430,17 @@ TEST_F(AppInstanceTest, ACopyOfThisBuildNamesItsSocketInTheLockAndAnEarlierOneLi
     const QString own = home("a") + QStringLiteral("/.cache/kiv-control");
     ASSERT_TRUE(QDir().mkpath(own));
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
-    AppInstance::Claim first = AppInstance::claim({{own}, {runtime()}, {}}, home("a"), here, QDeadlineTimer(1000));
+    const InstancePlaces places{own, host, {runtime()}, {own}};
+    AppInstance::Claim first = AppInstance::claim(places, home("a"), here, QDeadlineTimer(1000));
     ASSERT_EQ(first.outcome, Outcome::first);
-    QFile lock(AppInstance::lockPath(own, home("a")));
-    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
-    EXPECT_EQ(lock.readAll(), QByteArray::number(qint64(::getpid())) + "\nsocket " +
-                                  QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) + "\n");
+    // Its own lock and the earlier build's place beside it say the same.
+    for (const QString& path : {AppInstance::lockPath(own, home("a"), host), AppInstance::lockPath(own, home("a"))}) {
+        QFile lock(path);
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(lock.readAll(), QByteArray::number(qint64(::getpid())) + "\nsocket " +
+                                      QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) +
+                                      "\nhost alpha\n");
+    }
     first.instance.reset();
 
     // The build of the round before kept its lock where this one does, where no runtime folder
@@ -435,9 +449,210 @@ TEST_F(AppInstanceTest, ACopyOfThisBuildNamesItsSocketInTheLockAndAnEarlierOneLi
     {
         EarlierCopy earlier(own, home("a"), [](const QByteArray&) { return QByteArray("ok\n"); });
         ASSERT_TRUE(earlier.taken());
-        claimed = AppInstance::claim({{own}, {runtime()}, {}}, home("a"), here, QDeadlineTimer(2000));
+        claimed = AppInstance::claim(places, home("a"), here, QDeadlineTimer(2000));
     }
     EXPECT_EQ(claimed->outcome, Outcome::earlierShown) << claimed->problem.toStdString();
+}
+
+// A folder of the test's own, closed to others, as a runtime folder is.
+QString closedFolder(const QTemporaryDir& root, const char* name) {
+    const QString folder = root.filePath(QLatin1String(name));
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+// The lock `path`, held as a process of another computer holds it: a record that computer wrote.
+int heldFromElsewhere(const QString& path, const QByteArray& record) {
+    const int lock = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+        ::write(lock, record.constData(), size_t(record.size())) != record.size())
+        return -1;
+    return lock;
+}
+
+TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputersLockNeverStopsAStart) {
+    // Two computers over one home: the home's folder is the same, each has runtime folders of its
+    // own, as an NFS home is mounted on two machines.
+    const InstancePlaces alpha{lockFolder(), QStringLiteral("alpha"), {closedFolder(root_, "run-alpha")},
+                               {lockFolder(), closedFolder(root_, "run-alpha")}};
+    const InstancePlaces beta{lockFolder(), QStringLiteral("beta"), {closedFolder(root_, "run-beta")},
+                              {lockFolder(), closedFolder(root_, "run-beta")}};
+    AppInstance::Claim onAlpha = AppInstance::claim(alpha, home("a"), here, QDeadlineTimer(2000));
+    ASSERT_EQ(onAlpha.outcome, Outcome::first) << onAlpha.problem.toStdString();
+    AppInstance::Claim onBeta = AppInstance::claim(beta, home("a"), here, QDeadlineTimer(2000));
+    ASSERT_EQ(onBeta.outcome, Outcome::first) << onBeta.problem.toStdString();
+    EXPECT_TRUE(onBeta.problem.isEmpty()) << onBeta.problem.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("alpha"))));
+    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta"))));
+    // A later start on each computer hands over to that computer's copy.
+    int shownOnAlpha = 0;
+    int shownOnBeta = 0;
+    QObject::connect(onAlpha.instance.get(), &AppInstance::showRequested, [&] { ++shownOnAlpha; });
+    QObject::connect(onBeta.instance.get(), &AppInstance::showRequested, [&] { ++shownOnBeta; });
+    for (const InstancePlaces* computer : {&alpha, &beta}) {
+        std::future<AppInstance::Claim> later = std::async(std::launch::async, [&] {
+            return AppInstance::claim(*computer, home("a"), here, QDeadlineTimer(5000));
+        });
+        processEventsUntil([&later] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        EXPECT_EQ(later.get().outcome, Outcome::handedOver) << computer->host.toStdString();
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return shownOnAlpha == 1 && shownOnBeta == 1; }, 2000));
+    onAlpha.instance.reset();
+    onBeta.instance.reset();
+
+    // alpha lost power while the home's server kept its locks: a process of no computer that is
+    // still there holds them (here the test, which the lock table of the gone computer's cases
+    // leaves out). Neither stops beta, nor is a socket or a process id it wrote looked at.
+    const QString empty = root_.filePath(QStringLiteral("no-locks"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* name;
+        QByteArray homeRecord;
+        QString lockTable;
+    };
+    const Case cases[] = {
+        {"this build's copy, which named its computer", "77\nsocket /run/user/1/nowhere.socket\nhost alpha\n",
+         QStringLiteral("/proc/locks")},
+        {"the round before's copy, which named none", "77\nsocket /run/user/1/nowhere.socket\n", empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int own = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("alpha")),
+                                          "77\nhost alpha\n");
+        const int shared = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a")), c.homeRecord);
+        ASSERT_GE(own, 0);
+        ASSERT_GE(shared, 0);
+        InstancePlaces afterwards = beta;
+        afterwards.lockTable = c.lockTable;
+        const AppInstance::Claim claimed = AppInstance::claim(afterwards, home("a"), here, QDeadlineTimer(5000));
+        EXPECT_EQ(claimed.outcome, Outcome::first) << claimed.problem.toStdString();
+        ::close(shared);
+        ::close(own);
+    }
+
+    // A lock of this computer's name that no process here holds is another computer's of the same
+    // name, or this one's before it restarted: the start says which file to remove.
+    const int sameName = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta")),
+                                           "77\nhost beta\n");
+    ASSERT_GE(sameName, 0);
+    InstancePlaces gone = beta;
+    gone.lockTable = empty;
+    const AppInstance::Claim refusedHere = AppInstance::claim(gone, home("a"), here, QDeadlineTimer(5000));
+    EXPECT_EQ(refusedHere.outcome, Outcome::refused);
+    EXPECT_EQ(refusedHere.problem.toStdString(),
+              "The lock " + AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
+                  " is held from another computer named beta that shares this home, or was left there by this "
+                  "computer before it restarted, so Kiv Control did not start. If Kiv Control runs on no other "
+                  "computer of that name, remove that file, then start Kiv Control again.");
+    EXPECT_EQ(refusedHere.notice.toStdString(), "Kiv Control did not start");
+    ::close(sameName);
+}
+
+TEST_F(AppInstanceTest, AStartOfAnEarlierBuildFindsThisBuildRunningWhereverThatBuildLooks) {
+    const QString runUser = closedFolder(root_, "run-user");
+    const QString qtsFallback = closedFolder(root_, "runtime-user");
+    const InstancePlaces places{lockFolder(), host, {runtime(), lockFolder()}, {lockFolder(), runtime(), runUser, qtsFallback}};
+    AppInstance::Claim first = AppInstance::claim(places, home("a"), here, QDeadlineTimer(2000));
+    ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
+    EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
+    int shown = 0;
+    QObject::connect(first.instance.get(), &AppInstance::showRequested, [&shown] { ++shown; });
+
+    using Asks = EarlierCopy::Asks;
+    struct Case {
+        const char* name;
+        QString folder;
+        QByteArray request;
+        Asks asks;
+    };
+    const QByteArray fromHere = "show " + here.toUtf8() + "\n";
+    const Case cases[] = {
+        {"the first build, in a session with a runtime folder", runtime(), "show\n", Asks::besideTheLock},
+        {"the first build, in one without (Qt's folder)", qtsFallback, "show\n", Asks::besideTheLock},
+        {"the release before, in a login session", runtime(), fromHere, Asks::besideTheLock},
+        {"the release before, where only the session manager's folder is the user's", runUser, fromHere,
+         Asks::besideTheLock},
+        {"the release before, where no runtime folder is the user's", lockFolder(), fromHere, Asks::besideTheLock},
+        {"the round before, in the home's folder", lockFolder(), fromHere, Asks::whereTheLockSays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::future<std::optional<QByteArray>> start = std::async(std::launch::async, [&] {
+            return EarlierCopy::startBeside(c.folder, home("a"), c.request, c.asks);
+        });
+        processEventsUntil([&start] { return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        const std::optional<QByteArray> answer = start.get();
+        ASSERT_TRUE(answer) << "the earlier build found its place free and runs beside this one";
+        EXPECT_EQ(*answer, "ok\n");
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return shown == int(std::size(cases)); }, 2000)) << shown;
+
+    // Once this copy ends, an earlier build's start is the home's copy again, and its socket is gone.
+    first.instance.reset();
+    for (const QString& folder : places.earlierLockFolders) {
+        EXPECT_FALSE(QFileInfo::exists(AppInstance::socketPath(folder, home("a")))) << folder.toStdString();
+        EXPECT_EQ(EarlierCopy::startBeside(folder, home("a"), fromHere, Asks::besideTheLock), std::nullopt);
+    }
+}
+
+TEST_F(AppInstanceTest, AHomeWhoseLockFolderCannotServeRefusesEveryStartAndSaysWhatToRemove) {
+    const QString cache = home("b") + QStringLiteral("/.cache");
+    const QString own = cache + QStringLiteral("/kiv-control");
+    const QString elsewhere = closedFolder(root_, "elsewhere");
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"another user's, as a run as root with this home leaves it",
+         [&] {
+             return ::geteuid() == 0 && QDir().mkpath(own) && ::chmod(QFile::encodeName(own).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0;
+         },
+         "Kiv Control keeps this home's lock in " + own.toStdString() +
+             ", which belongs to another user, so it did not start: another start of this home could not find it. "
+             "Remove " + own.toStdString() + " (as that user or as root), then start Kiv Control again."},
+        {"a link to a folder of the user's own",
+         [&] {
+             return QDir().mkpath(cache) && ::symlink(QFile::encodeName(elsewhere).constData(),
+                                                       QFile::encodeName(own).constData()) == 0;
+         },
+         "Kiv Control keeps this home's lock in " + own.toStdString() +
+             ", which is a link, so it did not start: another start of this home could not find it. Remove " +
+             own.toStdString() + ", then start Kiv Control again."},
+        {"under a file named .cache",
+         [&] {
+             QFile file(cache);
+             return file.open(QIODevice::WriteOnly);
+         },
+         "Kiv Control keeps this home's lock in " + own.toStdString() +
+             ", which could not be made (Not a directory), so it did not start. Make room for that folder in the "
+             "home, then start Kiv Control again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(cache).removeRecursively();
+        QFile::remove(cache);
+        if (!c.make()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": making it needs root\n";
+            continue;
+        }
+        // Starts of every session agree: none runs, and none locks a place of its own.
+        for (const QString& session : {runtime(), QString()}) {
+            SCOPED_TRACE(session.toStdString());
+            const AppInstance::Claim claimed = AppInstance::claim(placesIn(root_, session, home("b"), host), home("b"),
+                                                                  here, QDeadlineTimer(300));
+            EXPECT_EQ(claimed.outcome, Outcome::refused);
+            EXPECT_FALSE(claimed.instance);
+            EXPECT_EQ(claimed.problem.toStdString(), c.said);
+            EXPECT_EQ(claimed.notice.toStdString(), "Kiv Control did not start") << "shown where the user looks";
+        }
+        EXPECT_FALSE(QFileInfo::exists(AppInstance::lockPath(runtime(), home("b"))));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+    QDir(cache).removeRecursively();
 }
 
 }  // namespace

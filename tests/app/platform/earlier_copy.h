@@ -1,7 +1,8 @@
 #pragma once
 // A copy of an earlier build of the application, as a test stands it up beside a start of this
 // one: its lock taken in the folder that build kept it in, with its process id alone, and its
-// socket beside the lock answering each start as that build does.
+// socket beside the lock answering each start as that build does. And a start of an earlier build
+// beside a copy of this one.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 
 class EarlierCopy {
 public:
@@ -26,6 +28,15 @@ public:
 
     // The answer of the release before: "ok" to its own "show", nothing to any other line.
     static QByteArray releaseBefore(const QByteArray& line);
+
+    // Where a start of an earlier build asks the copy that holds its lock in `folder`: beside the
+    // lock, or at the socket the lock names.
+    enum class Asks { besideTheLock, whereTheLockSays };
+    // A start of an earlier build for `homeFolder` that keeps its lock in `folder`: none when it
+    // took the lock (it runs beside whatever runs), else the answer to `request` of the copy that
+    // holds it ("" for none).
+    static std::optional<QByteArray> startBeside(const QString& folder, const QString& homeFolder,
+                                                 const QByteArray& request, Asks asks);
 
 private:
     int lock_;

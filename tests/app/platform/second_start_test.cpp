@@ -6,7 +6,8 @@
 // where the runtime folder Qt falls back to belongs to another user, the starts still find one
 // another. A start beside a copy of an earlier build, which holds only the lock place of its own
 // and does not answer this build, ends and says which copy runs, in a login session and in one
-// without a runtime folder.
+// without a runtime folder. A start whose home's lock folder is a link refuses and says so where
+// the user looks.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -326,6 +327,42 @@ TEST(SecondStart, AStartBesideACopyOfAnEarlierBuildEndsAndTellsTheUserWhichCopyR
             EXPECT_EQ(notifications.notifies.at(0).body, said);
             EXPECT_EQ(earlier.asked(), QByteArrayList{"show display " + display + "\n"}) << "the earlier copy was asked";
         }
+        serviceConnection.unregisterObject(FakeNotificationService::objectPath);
+    }
+    QDBusConnection::disconnectFromBus(serviceName);
+}
+
+TEST(SecondStart, AStartWhoseHomesLockFolderIsALinkRefusesAndTellsTheUserWhatToRemove) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    const QByteArray display = qgetenv("DISPLAY");
+    const std::unique_ptr<PrivateSessionBus> bus = PrivateSessionBus::start(failure);
+    ASSERT_TRUE(bus) << failure.toStdString();
+    const QString serviceName = QStringLiteral("kiv-test-refused-start-notifications");
+    {
+        QDBusConnection serviceConnection = QDBusConnection::connectToBus(bus->address(), serviceName);
+        FakeNotificationService notifications(serviceConnection);
+        ASSERT_TRUE(serviceConnection.registerVirtualObject(FakeNotificationService::objectPath, &notifications));
+        ASSERT_TRUE(serviceConnection.registerService(FakeNotificationService::serviceName));
+        const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+        prepareStarts(folder);
+        const QString own = folder.path(QStringLiteral("home/.cache/kiv-control"));
+        ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("home/.cache"))));
+        ASSERT_EQ(::symlink(QFile::encodeName(folder.path(QStringLiteral("run"))).constData(),
+                            QFile::encodeName(own).constData()),
+                  0);
+        QProcess start;
+        ASSERT_TRUE(startWith(start, folder, startEnvironment(folder, display, bus->address())));
+        ASSERT_TRUE(endsWithin(start, 20'000)) << "the start runs unguarded";
+        EXPECT_EQ(start.exitCode(), 1);
+        const QString said = "Kiv Control keeps this home's lock in " + own +
+                             ", which is a link, so it did not start: another start of this home could not find it. "
+                             "Remove " + own + ", then start Kiv Control again.";
+        EXPECT_TRUE(QString::fromLocal8Bit(start.readAllStandardError()).contains("Kiv Control: " + said));
+        ASSERT_EQ(notifications.notifies.size(), 1) << "a start from the menu is told where the user looks";
+        EXPECT_EQ(notifications.notifies.at(0).summary, "Kiv Control did not start");
+        EXPECT_EQ(notifications.notifies.at(0).body, said);
         serviceConnection.unregisterObject(FakeNotificationService::objectPath);
     }
     QDBusConnection::disconnectFromBus(serviceName);

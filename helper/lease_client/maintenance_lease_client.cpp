@@ -15,6 +15,7 @@
 #include "http/json_body.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
+#include "launch/recovery_check.h"
 #include "lease/credentialed_calls.h"
 #include "lease/ended_receipt.h"
 #include "lease/server_kept_closed_error.h"
@@ -42,9 +43,10 @@ constexpr const char* kUnconfirmedReceipt =
 
 // Where the server stands when a receipt is on disk and another user's program holds its ports:
 // whatever was begun let go of them, and the minute's check finishes it once they are free.
-constexpr const char* kNotRunningBesideAnotherUser =
-    "The Kiv server is not running while that program holds its ports: once it lets them go, Kiv Control brings it "
-    "back within a minute, or choose Repair Managed Runtime.";
+std::string notRunningBesideAnotherUser(const KivControlHelper& helper) {
+    return "The Kiv server is not running while that program holds its ports: once it lets them go, " +
+           byTheMinutesCheck(helper, "brings it back", "choose Repair Managed Runtime") + ".";
+}
 
 // What the user reads the change as, in "There is no room to record the stop, …".
 std::string changeNamed(const std::string& operationKind) {
@@ -292,7 +294,7 @@ std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(KivControlHelper
         }
         // Only this user's server is asked which receipt is the key: another user's program on the
         // ports would be asked for this user's operation, and no server of this user's runs.
-        refuseBesideAnotherUsersProgram(owners, kNotRunningBesideAnotherUser);
+        refuseBesideAnotherUsersProgram(owners, notRunningBesideAnotherUser(helper));
         // The running server says which receipt is the key; one it has ended stands in no one's way,
         // and a new operation is committed.
         const SettledReceipt settled = settleReceiptsWithServer(helper, owners);

@@ -7,6 +7,7 @@
 
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
+#include "launch/service_loading.h"
 #include "lease_client/maintenance_lease_client.h"
 #include "state/ownership.h"
 #include "support/helper_error_text.h"
@@ -322,6 +323,31 @@ TEST_F(RestoreOnAFullDisk, SaysTheServerIsDownAndRepairBringsItBackOnceThereIsRo
     EXPECT_TRUE(repaired.ok()) << repaired.program.standardOutput << repaired.program.standardError;
     EXPECT_TRUE(servesHealthy(previous));
     EXPECT_FALSE(transactionOnDisk());
+}
+
+// Where the minute's check cannot run (the recovery job runs a stable copy on a disk mounted
+// noexec), the sentence sends the user to Repair and says why, in place of the check's promise.
+TEST_F(RestoreOnAFullDisk, WhereTheMinutesCheckCannotRunSendsTheUserToRepairAndSaysWhy) {
+    const RuntimeManifest previous = activate(makeGeneration("6.29.0"));
+    const RuntimeManifest candidate = manifestFor(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+    writeLaunchAgent(helper(), candidate);
+    const RuntimeTransaction transaction = recordSwitch(candidate, previous);
+    std::string whyNot;
+    fs::create_directories(helper().paths().stableBin());
+    const auto bin = SmallDisk::tryMount(helper().paths().stableBin(), 1 << 20, whyNot);
+    if (!bin || !bin->forbidPrograms(whyNot)) GTEST_SKIP() << whyNot;
+    writeFile(helper().paths().stableHelper(), "#!/bin/sh\n");
+    fs::permissions(helper().paths().stableHelper(), fs::perms::owner_all);
+    installRecoveryLaunchAgent(helper());
+    const auto disk = SmallDisk::tryMount(helper().paths().runtimeRoot(), 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    disk->fill();
+
+    EXPECT_EQ(helperErrorOf([&] { restoreAfterFailedSwitch(helper(), transaction); }),
+              "The server is not running: it could not be restored, as there is not enough free space on this "
+              "computer. Free some space: choose Repair Managed Runtime, as the minute's recovery check cannot run: "
+              "the copy of the helper it runs lies on a file system mounted noexec, where no program may run.");
+    launchctl(helper(), {"bootout", recoveryServiceTarget(helper())});
 }
 
 }  // namespace

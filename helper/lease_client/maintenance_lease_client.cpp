@@ -195,6 +195,8 @@ MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease&
 MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSnapshot& snapshot,
                                     const std::string& operationKind,
                                     const std::vector<std::string>& successorGenerations) {
+    // Another user's program is no server of this user's to commit anything on, and says so.
+    refuseBesideAnotherUsersProgram(snapshot);
     if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) {
         // Named for what was asked: a stop stops the server, every other operation restarts it.
         throw HelperError(std::string(operationKind == kStopKind ? "Stop" : "Restart") +

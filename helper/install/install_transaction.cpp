@@ -159,20 +159,21 @@ void switchToCandidate(KivControlHelper& helper, const PreparedInstall& prepared
 }
 
 // Puts the previous runtime back and ends the command with both the restore's and the switch's
-// account; a restore that fails itself ends it with its own error and leaves the record for repair.
+// account, also where the restore stopped for want of room or ports (where the server stands
+// then); a restore that fails otherwise ends it with its own error and leaves the record for repair.
 [[noreturn]] void restoreAfterSwitchFailure(KivControlHelper& helper, const PreparedInstall& prepared,
                                             const std::exception& original) {
     const std::string originalError = original.what();
     helper.progress("Candidate failed; restoring the previous runtime…");
-    const std::string restored = restoreAfterFailedSwitch(helper, prepared.transaction);
-    if (prepared.inPlaceBytes) {
+    const SwitchRestore restore = restoreOrSayWhereTheServerStands(helper, prepared.transaction);
+    if (restore.restored && prepared.inPlaceBytes) {
         try {
             atomicWriteData(*prepared.inPlaceBytes, helper.paths().inPlaceURL(), kInPlaceRecordMode);
         } catch (const std::exception&) {
             // The restored server runs either way; only in-place management must be chosen again.
         }
     }
-    throw HelperError(failedChangeMessage("Update", restored, originalError));
+    throw HelperError(failedChangeMessage("Update", restore.sentence, originalError));
 }
 
 std::set<std::string> generationsToKeep(const RuntimeManifest& candidate) {

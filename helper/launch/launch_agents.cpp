@@ -14,6 +14,7 @@
 #include "pairing/managed_certificates.h"
 #include "launch/node_version.h"
 #include "launch/launch_environment.h"
+#include "launch/stable_helper.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +99,7 @@ PropertyListDictionary recoveryLaunchAgent(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
     return {
         {"Label", text(KivControlHelper::recoveryLabel)},
-        {"ProgramArguments", {textArray({paths.stableHelper().string(), recoveryCommand})}},
+        {"ProgramArguments", {textArray({helperCopyToRun(helper).string(), recoveryCommand})}},
         {"RunAtLoad", {true}},
         {"StartInterval", {recoveryIntervalSeconds}},
         {"ProcessType", text("Background")},
@@ -132,9 +133,13 @@ bool recoveryLaunchAgentValid(const KivControlHelper& helper) {
     std::error_code error;
     if (!fs::exists(paths.stableHelper(), error)) return false;
     auto agent = readPropertyListDictionary(paths.recoveryPlistURL());
+    // The stable copy, or the copy that runs in its place where the stable copy cannot.
+    const auto runs = [&](const fs::path& program) {
+        return entryEquals(*agent, "ProgramArguments", textArray({program.string(), recoveryCommand}));
+    };
     return agent && entryEquals(*agent, "Label", std::string(KivControlHelper::recoveryLabel)) &&
-           entryEquals(*agent, "ProgramArguments", textArray({paths.stableHelper().string(), recoveryCommand})) &&
-           entryEquals(*agent, "RunAtLoad", true) && entryEquals(*agent, "StartInterval", recoveryIntervalSeconds);
+           (runs(paths.stableHelper()) || runs(helperCopyToRun(helper))) && entryEquals(*agent, "RunAtLoad", true) &&
+           entryEquals(*agent, "StartInterval", recoveryIntervalSeconds);
 }
 
 std::optional<std::string> launchAgentPlistBytes(const KivControlHelper& helper) {

@@ -1,7 +1,8 @@
 #pragma once
 // The two launch agent property lists the helper owns: the server's, which runs the active
 // generation under node, and the recovery agent's, which runs "reconcile-automatic" from the
-// stable helper copy every minute. Both are written whole in XML form with mode 0600, so launchd
+// stable helper copy every minute (from the running helper's own where the stable copy cannot run,
+// helperCopyToRun). Both are written whole in XML form with mode 0600, so launchd
 // never reads a half-written file.
 
 #include <optional>
@@ -34,7 +35,8 @@ void writeLaunchAgent(const KivControlHelper& helper, const RuntimeManifest& man
 bool writeRecoveryLaunchAgent(const KivControlHelper& helper);
 
 // Whether the stable helper copy exists and the recovery agent on disk has the expected label,
-// program arguments, RunAtLoad and StartInterval. The other keys are not examined, nor whether
+// program arguments (the stable copy's, or those of the copy that runs in its place,
+// helperCopyToRun), RunAtLoad and StartInterval. The other keys are not examined, nor whether
 // launchd has the job loaded.
 bool recoveryLaunchAgentValid(const KivControlHelper& helper);
 

@@ -82,6 +82,29 @@ std::optional<std::string> printedEnvironmentValue(std::string_view printOutput,
     return found;
 }
 
+std::optional<std::string> printedValue(std::string_view printOutput, std::string_view key) {
+    if (key.empty()) return std::nullopt;
+    std::optional<std::string> found;
+    forEachLine(printOutput, [&](std::string_view line) {
+        auto rest = after(line, key);
+        if (rest) rest = after(*rest, "=");
+        // "KEY => value" is an environment line, not this one.
+        if (!rest || rest->starts_with(">")) return false;
+        std::string value = trimWhitespaceAndNewlines(std::string(*rest));
+        if (!value.empty()) found = std::move(value);
+        return true;
+    });
+    return found;
+}
+
+std::optional<int> printedLastExitCode(std::string_view printOutput) {
+    const auto value = printedValue(printOutput, "last exit code");
+    if (!value || value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return std::stoi(*value);
+}
+
 bool printedDomainService(std::string_view domainPrintOutput, std::string_view label) {
     bool inServices = false;
     bool listed = false;

@@ -18,6 +18,15 @@ std::optional<pid_t> printedProcessID(std::string_view printOutput);
 // empty value cannot pick up the line that follows it.
 std::optional<std::string> printedEnvironmentValue(std::string_view printOutput, std::string_view key);
 
+// The value of the first line that holds only `key` (literally), "=" and a value, trimmed, as
+// print writes "program = …" of a service; nothing without such a line or when its value is empty.
+// A "KEY => value" environment line is never one.
+std::optional<std::string> printedValue(std::string_view printOutput, std::string_view key);
+
+// The status a service's last run exited with ("last exit code = N"); nothing when it never exited,
+// ended by a signal or the print holds no such number.
+std::optional<int> printedLastExitCode(std::string_view printOutput);
+
 // Whether the "services = {" block of a domain print lists the label: a line of three fields (the
 // process or "-", the last exit status, the label) whose third is the label.
 bool printedDomainService(std::string_view domainPrintOutput, std::string_view label);

@@ -100,10 +100,13 @@ bool serviceLoaded(const KivControlHelper& helper) { return readService(helper).
 
 std::optional<pid_t> servicePID(const KivControlHelper& helper) { return readService(helper).pid; }
 
-bool recoveryServiceLoaded(const KivControlHelper& helper) {
+std::optional<CommandResult> recoveryServicePrint(const KivControlHelper& helper) {
     auto print = queryLaunchctl(helper, {"print", recoveryServiceTarget(helper)});
-    return print && printShowsLoaded(*print);
+    if (!print || !printShowsLoaded(*print)) return std::nullopt;
+    return print;
 }
+
+bool recoveryServiceLoaded(const KivControlHelper& helper) { return recoveryServicePrint(helper).has_value(); }
 
 std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper, const std::string& key) {
     auto print = servicePrint(helper);

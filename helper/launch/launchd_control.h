@@ -59,6 +59,9 @@ ServiceReading readService(const std::optional<CommandResult>& print);
 bool serviceLoaded(const KivControlHelper& helper);
 std::optional<pid_t> servicePID(const KivControlHelper& helper);
 bool recoveryServiceLoaded(const KivControlHelper& helper);
+// "print" of the recovery agent's target while the job is loaded: its program and how its last run
+// ended; nothing when it is not loaded or the print could not run.
+std::optional<CommandResult> recoveryServicePrint(const KivControlHelper& helper);
 // One variable of the environment the loaded server job runs with: what launchd holds, not what
 // the property list on disk says.
 std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper, const std::string& key);

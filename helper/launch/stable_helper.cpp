@@ -125,3 +125,20 @@ void installStableHelper(const KivControlHelper& helper, const fs::path& running
     }
     installCopy(source, helper.paths().stableHelper());
 }
+
+bool runnableProgram(const fs::path& program) {
+    std::error_code error;
+    return ::access(program.c_str(), X_OK) == 0 && fs::is_regular_file(program, error);
+}
+
+fs::path helperCopyToRun(const KivControlHelper& helper) { return helperCopyToRun(helper, currentExecutablePath()); }
+
+fs::path helperCopyToRun(const KivControlHelper& helper, const std::optional<fs::path>& runningExecutable) {
+    const fs::path& stable = helper.paths().stableHelper();
+    std::error_code error;
+    if (!fs::exists(stable, error) || runnableProgram(stable)) return stable;
+    if (runningExecutable && runningExecutable->filename() == stable.filename() && runnableProgram(*runningExecutable)) {
+        return *runningExecutable;
+    }
+    return stable;
+}

@@ -15,6 +15,7 @@
 #include "http/json_body.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
+#include "launch/recovery_check.h"
 #include "lease_calls/credentialed_calls.h"
 #include "lease_calls/ended_receipt.h"
 #include "lease_calls/server_kept_closed_error.h"
@@ -42,9 +43,10 @@ constexpr const char* kUnconfirmedReceipt =
 
 // Where the server stands when a receipt is on disk and another user's program holds its ports:
 // whatever was begun let go of them, and the minute's check finishes it once they are free.
-constexpr const char* kNotRunningBesideAnotherUser =
-    "The Kiv server is not running while that program holds its ports: once it lets them go, Kiv Control brings it "
-    "back within a minute, or choose Repair Managed Runtime.";
+std::string notRunningBesideAnotherUser(const KivControlHelper& helper) {
+    return "The Kiv server is not running while that program holds its ports: once it lets them go, " +
+           byTheMinutesCheck(helper, "brings it back", "choose Repair Managed Runtime") + ".";
+}
 
 // What the user reads the change as, in "There is no room to record the stop, …".
 std::string changeNamed(const std::string& operationKind) {
@@ -193,6 +195,8 @@ MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease&
 MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSnapshot& snapshot,
                                     const std::string& operationKind,
                                     const std::vector<std::string>& successorGenerations) {
+    // Another user's program is no server of this user's to commit anything on, and says so.
+    refuseBesideAnotherUsersProgram(snapshot);
     if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) {
         // Named for what was asked: a stop stops the server, every other operation restarts it.
         throw HelperError(std::string(operationKind == kStopKind ? "Stop" : "Restart") +
@@ -292,7 +296,7 @@ std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(KivControlHelper
         }
         // Only this user's server is asked which receipt is the key: another user's program on the
         // ports would be asked for this user's operation, and no server of this user's runs.
-        refuseBesideAnotherUsersProgram(owners, kNotRunningBesideAnotherUser);
+        refuseBesideAnotherUsersProgram(owners, notRunningBesideAnotherUser(helper));
         // The running server says which receipt is the key; one it has ended stands in no one's way,
         // and a new operation is committed.
         const SettledReceipt settled = settleReceiptsWithServer(helper, owners);

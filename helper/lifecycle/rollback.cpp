@@ -76,7 +76,7 @@ void rollback(KivControlHelper& helper) {
     } catch (const std::exception& error) {
         const std::string originalError = error.what();
         // A restore that throws ends the command with its own error and leaves the record for repair.
-        const std::string restored = restoreAfterFailedSwitch(helper, transaction);
+        const std::string restored = restoreOrSayWhereTheServerStands(helper, transaction).sentence;
         throw HelperError(failedChangeMessage("Rollback", restored, originalError));
     }
     clearTransaction(helper);

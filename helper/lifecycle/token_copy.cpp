@@ -70,7 +70,7 @@ nlohmann::json copyTokenToPasteboard(const KivControlHelper& helper) {
     saveClipboardReceipt(helper, receipt);
     writePasteboard(helper, token);
 
-    Arguments submission{"submit", "-l", receipt.launchdLabel, "--", helper.paths().stableHelper().string()};
+    Arguments submission{"submit", "-l", receipt.launchdLabel, "--", helperCopyToRun(helper).string()};
     const Arguments expiryArguments = clipboardExpiryArguments(receipt);
     submission.insert(submission.end(), expiryArguments.begin(), expiryArguments.end());
     if (launchctl(helper, submission).code != 0) {

@@ -95,7 +95,7 @@ ManagedSwitchOutcome runManagedSwitch(KivControlHelper& helper, const RuntimeMan
     try {
         outcome.effectiveTier = switchAndProve(helper, change, transaction.candidate, snapshot, lease, meantToRun);
     } catch (const std::exception& failure) {
-        const std::string restored = restoreAfterFailedSwitch(helper, transaction);
+        const std::string restored = restoreOrSayWhereTheServerStands(helper, transaction).sentence;
         throw HelperError(failedChangeMessage(change.label + " change", restored, failure.what()));
     }
     clearTransaction(helper);

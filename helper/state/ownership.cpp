@@ -83,15 +83,19 @@ std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper) {
     return listenersOfServerPorts(readListeningSockets({httpPort, kServerHTTPSPort}), httpPort);
 }
 
+std::string anotherUsersPortsClause(int httpPort) {
+    return "ports " + serverPortsText(httpPort) + " are held by " + kAnotherUsersProgram +
+           ", which Kiv Control can neither see nor stop";
+}
+
 std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo) {
-    return "Ports " + serverPortsText(httpPort) + " are held by " + kAnotherUsersProgram +
-           ", which Kiv Control can neither see nor stop. Ask that user to stop it " + askedTo + ".";
+    return "P" + anotherUsersPortsClause(httpPort).substr(1) + ". Ask that user to stop it " + askedTo + ".";
 }
 
 void refuseBesideAnotherUsersProgram(const OwnershipSnapshot& snapshot, const std::string& standing) {
     if (!snapshot.anotherUserListens) return;
     const std::string sentence = anotherUsersPortsSentence(snapshot.httpPort, "and try again");
-    throw HelperError(standing.empty() ? sentence : sentence + " " + standing);
+    throw AnotherUsersPortsError(standing.empty() ? sentence : sentence + " " + standing, snapshot.httpPort);
 }
 
 std::string serverPortsText(int httpPort) {

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include "frame/command_result.h"
+#include "frame/helper_error.h"
 #include "frame/property_list.h"
 #include "records/runtime_ownership.h"
 
@@ -20,11 +21,22 @@ class KivControlHelper;
 // that port, the one the helper then reaches the server at.
 std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper);
 
-// "Ports 3141/3143 are held by a program of another user of this computer, …: ask that user to
-// stop it " + `askedTo` + ".": the ports as serverPortsText names them.
+// "ports 3141/3143 are held by a program of another user of this computer, which Kiv Control can
+// neither see nor stop": the ports as serverPortsText names them.
+std::string anotherUsersPortsClause(int httpPort);
+// That clause as a sentence, then "Ask that user to stop it " + `askedTo` + ".".
 std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo);
 
-// Throws, where another user's program holds the server's ports, the sentence a Restart ends on
+// What refuseBesideAnotherUsersProgram throws, so that a caller may say where its own change then
+// leaves the server.
+class AnotherUsersPortsError : public HelperError {
+public:
+    AnotherUsersPortsError(const std::string& message, int httpPort) : HelperError(message), httpPort(httpPort) {}
+    // The HTTP port of the refusal (anotherUsersPortsClause).
+    int httpPort;
+};
+
+// Throws AnotherUsersPortsError, where another user's program holds the server's ports, the sentence a Restart ends on
 // there (anotherUsersPortsSentence: "… Ask that user to stop it and try again."), followed by
 // `standing`, where this user's server then stands, when given: waiting cannot make that program
 // this user's, nothing it answers is this user's, and no server of this user's can listen there.

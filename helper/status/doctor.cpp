@@ -13,6 +13,7 @@
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
+#include "launch/recovery_check.h"
 #include "server_answers/maintenance_status.h"
 #include "launch/node_version.h"
 #include "lifecycle/lost_server_agent.h"
@@ -115,8 +116,8 @@ DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json&
     }
     // No job is left of it either (the computer restarted), and the server wanted running is down.
     if (serverDownForALostAgent(helper)) {
-        return {"error", joinedDetail(state, agent + " is missing, so nothing started the server at login. Kiv "
-                                                     "Control writes it again within a minute, or choose Start.")};
+        return {"error", joinedDetail(state, agent + " is missing, so nothing started the server at login; " +
+                                                 byTheMinutesCheck(helper, "writes it again", "choose Start") + ".")};
     }
     if (state == "managedHealthy") return {"ok", state};
     if (snapshot.anotherUserListens) {
@@ -181,10 +182,15 @@ DoctorCheck updateRecoveryCheck(const KivControlHelper& helper) {
 }
 
 // After a reboot, before the login step, the recovery job waits for it with the server, and Start
-// loads both: nothing needs repair.
+// loads both: nothing needs repair. A loaded job is judged by what its runs meet (its program, its
+// last exit), not by its file; Repair writes it again for a copy of the helper that can run.
 DoctorCheck recoveryControllerCheck(const KivControlHelper& helper, const nlohmann::json& status) {
     const bool valid = recoveryLaunchAgentValid(helper);
     if (valid && recoveryServiceLoaded(helper)) {
+        if (const auto why = recoveryCheckCannotRun(helper)) {
+            return {"error", "Loaded" + std::string(kDetailSeparator) + "cannot run: " + *why +
+                                 std::string(kDetailSeparator) + "run Repair"};
+        }
         return {"ok", "Loaded" + std::string(kDetailSeparator) + "checks every 60 seconds"};
     }
     if (valid && boolMember(&status, "startsAtLogin") == true) {

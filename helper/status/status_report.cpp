@@ -7,6 +7,7 @@
 #include "frame/service_manager.h"
 #include "json/reply_members.h"
 #include "launch/launch_agents.h"
+#include "launch/recovery_check.h"
 #include "server_answers/maintenance_status.h"
 #include "state/ownership.h"
 #include "server_answers/provider_health.h"
@@ -85,6 +86,8 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"startsAtLogin", startsAtLogin(helper, inputs, changePending)},
         {"recoveryInstalled", recoveryLaunchAgentValid(helper)},
         {"recoveryLoaded", inputs.recoveryLoaded},
+        // Loaded is not running: why the loaded job's minute's check cannot run, where it cannot.
+        {"recoveryCannotRun", orNull(inputs.recoveryLoaded ? recoveryCheckCannotRun(helper) : std::nullopt)},
         {"transactionPending", changePending},
     };
 }
@@ -111,7 +114,7 @@ nlohmann::json folderKeys(const KivControlHelper& helper, const StatusInputs& in
     };
 }
 
-// The 100 keys of the first assembly: no key is set twice among the groups.
+// The 101 keys of the first assembly: no key is set twice among the groups.
 nlohmann::json firstAssembly(const KivControlHelper& helper, const StatusInputs& inputs) {
     const RuntimeState state = classifyRuntimeState(
         inputs.snapshot,

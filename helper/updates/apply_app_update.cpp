@@ -3,13 +3,11 @@
 #include "updates/apply_app_update.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "platform/process_table.h"
 #include "launch/stable_helper.h"
 #include "text/decimal_integer.h"
 #include "text/unicode_text.h"
@@ -29,15 +27,6 @@ fs::path standardisedLiveBundle(const std::string& text) {
     return path;
 }
 
-// The stable helper copy when it can run (it outlives this application folder), else this program.
-fs::path updaterExecutable(const KivControlHelper& helper) {
-    const fs::path& stable = helper.paths().stableHelper();
-    if (::access(stable.c_str(), X_OK) == 0 && fs::is_regular_file(stable)) return stable;
-    auto running = currentExecutablePath();
-    if (!running) throw HelperError("Could not start the updater.");
-    return *running;
-}
-
 void startDetachedSwap(KivControlHelper& helper, const CommandArguments& args, const fs::path& live) {
     ensureAppUpdateDirectories(helper);
     installStableHelper(helper);
@@ -48,7 +37,7 @@ void startDetachedSwap(KivControlHelper& helper, const CommandArguments& args, c
             swapArguments.push_back(*value);
         }
     }
-    const pid_t pid = spawnDetached(helper, updaterExecutable(helper), swapArguments);
+    const pid_t pid = spawnDetached(helper, helperCopyToRun(helper), swapArguments);
     helper.emit(true, "detached", {{"pid", pid}, {"liveBundle", live.string()}});
 }
 

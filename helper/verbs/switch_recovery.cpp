@@ -19,6 +19,7 @@
 #include "gate/health_gate.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
+#include "launch/recovery_check.h"
 #include "lease_opening/maintenance_lease_client.h"
 #include "server_answers/maintenance_status.h"
 #include "verbs/managed_lifecycle.h"
@@ -194,14 +195,16 @@ std::optional<std::vector<fs::path>> entriesOf(const fs::path& folder) {
     return entries;
 }
 
-// A disk that fills during a switch stops the restore too, most often with nothing serving. The
-// record stays and nothing was half written, so once there is room the recovery check (every minute)
-// or Repair finishes the restore: the sentence says where the server stands and what brings it back.
-std::string restoreStoppedByFullDisk(bool somethingServes) {
+// A disk that fills during a switch, or another user's program that takes the ports, stops the
+// restore too, most often with nothing serving. The record stays and nothing was half written, so
+// once `remedy` is done the recovery check (every minute) or Repair finishes the restore: the
+// sentence says where the server stands, why, and what brings it back.
+std::string restoreStopped(const KivControlHelper& helper, bool somethingServes, const std::string& cause,
+                           const std::string& remedy) {
     return std::string(somethingServes ? "The server that runs now could not be restored as it was"
                                        : "The server is not running: it could not be restored") +
-           ", as there is not enough free space on this computer. Free some space: Kiv Control then restores it "
-           "within a minute, or choose Repair Managed Runtime.";
+           ", as " + cause + ". " + remedy + ": " +
+           byTheMinutesCheck(helper, "then restores it", "choose Repair Managed Runtime") + ".";
 }
 
 // Whether any process listens on the server's ports; no when even that cannot be told.
@@ -231,9 +234,22 @@ std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTran
             handDrainToCandidate(helper, transaction.candidate, *receipt);
         }
         return restoreWithoutPrevious(helper, transaction, ownershipSnapshot(helper));
+    } catch (const AnotherUsersPortsError& refusal) {
+        // Whatever listens is that user's: no server of this user's can run beside it.
+        throw RestoreStoppedError(restoreStopped(helper, false, anotherUsersPortsClause(refusal.httpPort),
+                                                 "Ask that user to stop it"));
     } catch (const std::exception& error) {
         if (!isFullDisk(error)) throw;
-        throw HelperError(restoreStoppedByFullDisk(somethingListens(helper)));
+        throw RestoreStoppedError(restoreStopped(helper, somethingListens(helper),
+                                                 "there is not enough free space on this computer", "Free some space"));
+    }
+}
+
+SwitchRestore restoreOrSayWhereTheServerStands(KivControlHelper& helper, const RuntimeTransaction& transaction) {
+    try {
+        return {restoreAfterFailedSwitch(helper, transaction), true};
+    } catch (const RestoreStoppedError& stopped) {
+        return {stopped.what(), false};
     }
 }
 

@@ -149,7 +149,7 @@ QString wayBack(const ServerStatus& status) {
 }
 
 QString recoveryLabel(const ServerStatus& status) {
-    if (status.recoveryLoaded) return QStringLiteral("Scheduled");
+    if (status.recoveryLoaded) return status.recoveryCannotRun ? QStringLiteral("Cannot run") : QStringLiteral("Scheduled");
     if (nothingInstalled(status)) return runtimeStateLabel(status.runtimeState);
     if (waitsForLoginStep(status)) return QStringLiteral("Starts at login");
     // Repair refuses while another user's program holds the ports, so it is no step to offer.

@@ -67,7 +67,8 @@ QString ownerConflictWarning(const ServerStatus& status);
 // Runtime, once the work under way on the server (meeting work, jobs) has finished; for a server
 // managed in place that is not ready, its logs.
 QString wayBack(const ServerStatus& status);
-// The Recovery row: "Scheduled", "Not installed" before there is a server to recover, "Starts at
+// The Recovery row: "Scheduled" ("Cannot run" where the loaded job's check cannot run), "Not
+// installed" before there is a server to recover, "Starts at
 // login" while the server waits for the login step, which loads the recovery job with it, "Not
 // scheduled" while another user's program holds the ports (Repair refuses then), else "Needs
 // repair".

@@ -30,7 +30,7 @@ constexpr auto plainFields = std::to_array<KeyedField>({
     KIV_STATUS_FIELD(managedContract), KIV_STATUS_FIELD(runtimeState), KIV_STATUS_FIELD(ownershipVerified),
     KIV_STATUS_FIELD(ownerConflict), KIV_STATUS_FIELD(portsHeldByAnotherUser), KIV_STATUS_FIELD(launchAgentKind), KIV_STATUS_FIELD(transactionPending),
     KIV_STATUS_FIELD(desiredState), KIV_STATUS_FIELD(serviceDisabled), KIV_STATUS_FIELD(recoveryInstalled),
-    KIV_STATUS_FIELD(recoveryLoaded), KIV_STATUS_FIELD(startsAtLogin), KIV_STATUS_FIELD(version), KIV_STATUS_FIELD(installedVersion),
+    KIV_STATUS_FIELD(recoveryLoaded), KIV_STATUS_FIELD(recoveryCannotRun), KIV_STATUS_FIELD(startsAtLogin), KIV_STATUS_FIELD(version), KIV_STATUS_FIELD(installedVersion),
 
     KIV_STATUS_FIELD(workDirectory), KIV_STATUS_FIELD(activeWorkDirectory), KIV_STATUS_FIELD(workDirectoryPending),
     KIV_STATUS_FIELD(operationsDirectory), KIV_STATUS_FIELD(meetingLibraryLayout),
@@ -110,8 +110,8 @@ constexpr auto plainFields = std::to_array<KeyedField>({
 
 #undef KIV_STATUS_FIELD
 
-// 150 fields in all, less the three read afterwards.
-static_assert(plainFields.size() == 147);
+// 151 fields in all, less the three read afterwards.
+static_assert(plainFields.size() == 148);
 
 // The JSON strings of an array in their order; other elements, and a value that is no array, give none.
 QStringList strings(const JSONValue& value) {

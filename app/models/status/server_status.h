@@ -38,6 +38,9 @@ struct ServerStatus {
     bool serviceDisabled = false;
     bool recoveryInstalled = false;
     bool recoveryLoaded = false;
+    // Why the loaded recovery job's minute's check cannot run (its helper copy on a file system
+    // mounted noexec, or gone), in the helper's words; nothing while it runs.
+    std::optional<QString> recoveryCannotRun;
     bool startsAtLogin = false;  // stopped only until the login step loads the server's job
     std::optional<QString> version;
     std::optional<QString> installedVersion;

@@ -151,7 +151,11 @@ void appendServerElements(const StatusCardInputs& inputs, QList<StatusCardElemen
     elements.append(StatusRow{QStringLiteral("Ownership"), status_labels::ownershipLabel(status), status.ownershipVerified});
     elements.append(StatusRow{QStringLiteral("Recovery"),
                               server_state_words::recoveryLabel(status),
-                              status.recoveryInstalled && status.recoveryLoaded});
+                              status.recoveryInstalled && status.recoveryLoaded && !status.recoveryCannotRun});
+    if (status.recoveryLoaded && status.recoveryCannotRun)
+        elements.append(note(QStringLiteral("The minute's recovery check cannot run: ") + *status.recoveryCannotRun +
+                                 QStringLiteral(". Choose Repair Managed Runtime below."),
+                             PanelTone::amber, 4, true));
     elements.append(StatusRow{QStringLiteral("Local Whisper"), status_labels::whisperLabel(status), status.whisperReady});
     if (status.contextBrowserSupported) appendMemoryGroup(status, elements);
     appendFeatureRows(inputs, elements);

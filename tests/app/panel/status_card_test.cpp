@@ -122,6 +122,21 @@ TEST(StatusCard, aRunningManagedServerShowsEveryReportedFeature) {
               }));
 }
 
+// A loaded recovery job whose check cannot run is no scheduled check: the row says so, and the
+// helper's reason stands under it with the way to mend it.
+TEST(StatusCard, aRecoveryCheckThatCannotRunSaysWhyAndWhatToDo) {
+    ServerStatus status = goldenStatus();
+    status.recoveryCannotRun = QStringLiteral(
+        "the copy of the helper it runs lies on a file system mounted noexec, where no program may run");
+    const QStringList shown = card(status);
+    const auto row = std::find(shown.cbegin(), shown.cend(), QStringLiteral("row Recovery = Cannot run [not good]"));
+    ASSERT_NE(row, shown.cend()) << shown.join('\n').toStdString();
+    ASSERT_NE(row + 1, shown.cend());
+    EXPECT_EQ(*(row + 1), QStringLiteral("note(amber, 4 lines, selectable) The minute's recovery check cannot run: the "
+                                         "copy of the helper it runs lies on a file system mounted noexec, where no "
+                                         "program may run. Choose Repair Managed Runtime below."));
+}
+
 struct RuntimeCase {
     const char* state;
     bool installed;

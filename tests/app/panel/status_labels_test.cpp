@@ -48,6 +48,7 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         bool startsAtLogin = false;
         QString advice = {};  // where a section would show the server's answer; none while it runs
         bool portsHeldByAnotherUser = false;
+        std::optional<QString> recoveryCannotRun = {};
     };
     const QString startIt = "Start the Kiv server, then refresh.";
     const QList<Case> cases{
@@ -57,6 +58,9 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
          "Not installed", "Not installed", "Server not installed"},
         {"an installed server stopped", "stopped", true, false, true, true, "Stopped", "No login service", "Scheduled",
          "Server stopped", false, startIt},
+        {"an installed server whose check cannot run", "stopped", true, false, true, true, "Stopped",
+         "No login service", "Cannot run", "Server stopped", false, startIt, false,
+         QStringLiteral("the copy of the helper it runs is missing")},
         {"an installed server whose recovery went", "stopped", true, false, true, false, "Stopped", "No login service",
          "Needs repair", "Server stopped", false, startIt},
         // After a reboot or a logout, before the login step has loaded the agents again.
@@ -95,6 +99,7 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         status.startsAtLogin = c.startsAtLogin;
         status.ownerConflict = c.runtimeState == QLatin1String("ownerConflict");
         status.portsHeldByAnotherUser = c.portsHeldByAnotherUser;
+        status.recoveryCannotRun = c.recoveryCannotRun;
         EXPECT_EQ(runtimeLabel(status), c.server) << c.name;
         EXPECT_EQ(ownershipLabel(status), c.ownership) << c.name;
         EXPECT_EQ(server_state_words::recoveryLabel(status), c.recovery) << c.name;

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+
+#include <unistd.h>
 
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
+#include "launch/service_loading.h"
 #include "lease_opening/maintenance_lease_client.h"
 #include "state/ownership.h"
 #include "support/helper_error_text.h"
+#include "support/machine/listener_of_another_user.h"
 #include "support/machine/small_disk.h"
 #include "switch_fixture.h"
 
@@ -323,5 +328,109 @@ TEST_F(RestoreOnAFullDisk, SaysTheServerIsDownAndRepairBringsItBackOnceThereIsRo
     EXPECT_TRUE(servesHealthy(previous));
     EXPECT_FALSE(transactionOnDisk());
 }
+
+// Where the minute's check cannot run (the recovery job runs a stable copy on a disk mounted
+// noexec), every sentence that would count on it sends the user to Repair and says why, in place of
+// the check's promise: one row per sentence.
+constexpr const char* kCheckCannotRun =
+    "choose Repair Managed Runtime, as the minute's recovery check cannot run: the copy of the helper it runs lies "
+    "on a file system mounted noexec, where no program may run.";
+
+class WhereTheMinutesCheckCannotRun;
+
+struct PromiseCase {
+    const char* name;
+    bool needsRoot;
+    // The sentence the case ends with.
+    std::string (WhereTheMinutesCheckCannotRun::*sentence)();
+    // What it says, given the test's port, up to the clause of the check.
+    std::string (*before)(int port);
+};
+
+void PrintTo(const PromiseCase& item, std::ostream* out) { *out << item.name; }
+
+std::string portsOfAnotherUser(int port) {
+    return "ports " + std::to_string(port) + "/3143 are held by a program of another user of this computer, which Kiv "
+           "Control can neither see nor stop";
+}
+
+class WhereTheMinutesCheckCannotRun : public switching::SwitchTest, public ::testing::WithParamInterface<PromiseCase> {
+public:
+    void SetUp() override {
+        if (GetParam().needsRoot && geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+        std::string whyNot;
+        fs::create_directories(helper().paths().stableBin());
+        bin_ = SmallDisk::tryMount(helper().paths().stableBin(), 1 << 20, whyNot);
+        if (!bin_ || !bin_->forbidPrograms(whyNot)) GTEST_SKIP() << whyNot;
+        writeFile(helper().paths().stableHelper(), "#!/bin/sh\n");
+        fs::permissions(helper().paths().stableHelper(), fs::perms::owner_all);
+        installRecoveryLaunchAgent(helper());
+    }
+    void TearDown() override { launchctl(helper(), {"bootout", recoveryServiceTarget(helper())}); }
+
+    std::string aRestoreOnAFullDisk() {
+        const RuntimeTransaction transaction = failedSwitch();
+        std::string whyNot;
+        disk_ = SmallDisk::tryMount(helper().paths().runtimeRoot(), 256 * 1024, whyNot);
+        if (!disk_) {
+            [&] { GTEST_SKIP() << whyNot; }();
+            return {};
+        }
+        disk_->fill();
+        return helperErrorOf([&] { restoreAfterFailedSwitch(helper(), transaction); });
+    }
+    std::string aRestoreBesideAnotherUsersProgram() {
+        const RuntimeTransaction transaction = failedSwitch();
+        theirs_ = std::make_unique<ListenerOfAnotherUser>("127.0.0.1", port);
+        return helperErrorOf([&] { restoreAfterFailedSwitch(helper(), transaction); });
+    }
+    std::string aReceiptBesideAnotherUsersProgram() {
+        leaveReceipt();
+        theirs_ = std::make_unique<ListenerOfAnotherUser>("127.0.0.1", port);
+        return helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), std::nullopt, "server_restart", {}); });
+    }
+
+private:
+    // A failed switch from 6.29.0 to 6.30.0, recorded.
+    RuntimeTransaction failedSwitch() {
+        const RuntimeManifest previous = activate(makeGeneration("6.29.0"));
+        const RuntimeManifest candidate = manifestFor(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+        writeLaunchAgent(helper(), candidate);
+        return recordSwitch(candidate, previous);
+    }
+
+    std::unique_ptr<SmallDisk> bin_;
+    std::unique_ptr<SmallDisk> disk_;
+    std::unique_ptr<ListenerOfAnotherUser> theirs_;
+};
+
+TEST_P(WhereTheMinutesCheckCannotRun, TheSentenceSendsTheUserToRepairAndSaysWhy) {
+    const std::string said = (this->*GetParam().sentence)();
+    if (IsSkipped()) return;
+    EXPECT_EQ(said, GetParam().before(port) + kCheckCannotRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySentence, WhereTheMinutesCheckCannotRun,
+    ::testing::Values(
+        PromiseCase{"aRestoreOnAFullDisk", false, &WhereTheMinutesCheckCannotRun::aRestoreOnAFullDisk,
+                    [](int) {
+                        return std::string("The server is not running: it could not be restored, as there is not "
+                                           "enough free space on this computer. Free some space: ");
+                    }},
+        PromiseCase{"aRestoreBesideAnotherUsersProgram", true,
+                    &WhereTheMinutesCheckCannotRun::aRestoreBesideAnotherUsersProgram,
+                    [](int port) {
+                        return "The server is not running: it could not be restored, as " + portsOfAnotherUser(port) +
+                               ". Ask that user to stop it: ";
+                    }},
+        PromiseCase{"aReceiptBesideAnotherUsersProgram", true,
+                    &WhereTheMinutesCheckCannotRun::aReceiptBesideAnotherUsersProgram,
+                    [](int port) {
+                        return "P" + portsOfAnotherUser(port).substr(1) +
+                               ". Ask that user to stop it and try again. The Kiv server is not running while that "
+                               "program holds its ports: once it lets them go, ";
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

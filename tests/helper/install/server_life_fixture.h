@@ -136,11 +136,15 @@ protected:
     class PausedRuns {
     public:
         PausedRuns(const ServerLifeFixture& row, Arguments arguments, int nth, std::uintmax_t freePages)
-            : watcher_(std::async(std::launch::async, [this, &row, arguments = std::move(arguments), nth, freePages] {
+            : PausedRuns(row, std::move(arguments), nth, [&row, freePages] { row.disk->fill(freePages); }) {}
+        // The same with `atThatStep` done before the `nth` continues, in place of the fill.
+        PausedRuns(const ServerLifeFixture& row, Arguments arguments, int nth, std::function<void()> atThatStep)
+            : watcher_(std::async(std::launch::async, [this, &row, arguments = std::move(arguments), nth,
+                                                       atThatStep = std::move(atThatStep)] {
                   for (int seen = 0; watching_; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
                       for (const pid_t run : row.ownProcesses(arguments)) {
                           if (!heldStill(run)) continue;
-                          if (++seen == nth) row.disk->fill(freePages);
+                          if (++seen == nth) atThatStep();
                           ::kill(run, SIGCONT);
                           if (seen == nth) return true;
                       }
@@ -150,7 +154,7 @@ protected:
         ~PausedRuns() { filled(); }
         // Names the pause point, in the helper's environment, which its runs of kiv-launchd inherit.
         static constexpr const char* variable = "KIV_LAUNCHD_TEST_PAUSE_AT";
-        // Whether the disk was filled; stops the watching.
+        // Whether the disk was filled (the step done); stops the watching.
         bool filled() {
             watching_ = false;
             if (watcher_.valid()) result_ = watcher_.get();
@@ -312,6 +316,24 @@ protected:
             const CommandResult printed = launchctl(helper(), {"print", recoveryServiceTarget(helper())});
             return printed.code == 0 && !readService(printed).pid;
         })) << "the recovery job's run never ended";
+    }
+
+    // Starts the recovery job's next run as its interval would and waits for its end; print's
+    // report of the job then, which says how that run ended.
+    std::string kickstartTheMinutesCheck() const {
+        const std::string recovery = recoveryServiceTarget(helper());
+        const int before = jobRecord(KivControlHelper::recoveryLabel).value("runs", 0);
+        const CommandResult kickstart = launchctl(helper(), {"kickstart", recovery});
+        EXPECT_EQ(kickstart.code, 0) << kickstart.output;
+        waitForRecoveryRun();
+        EXPECT_GT(jobRecord(KivControlHelper::recoveryLabel).value("runs", 0), before) << "the check did not run";
+        return launchctl(helper(), {"print", recovery}).output;
+    }
+    // The same, for a run whose check ended well.
+    std::string runTheMinutesCheck() const {
+        const std::string printed = kickstartTheMinutesCheck();
+        EXPECT_NE(printed.find("\tlast exit code = 0\n"), std::string::npos) << printed;
+        return printed;
     }
 
     // The command line of the desktop's autostart entry, which sh reads as the desktop does.

@@ -61,8 +61,9 @@ public:
     // The update's restore at the switch meets a job store with one page to spare (filled while
     // kiv-launchd holds still after the restore's enable, the candidate booted out by then): the
     // previous server's supervisor cannot record its start and gives it up, so no server serves
-    // without a supervisor, and the reply says the server is down and comes back once there is
-    // room; once there is room, Repair brings the previous server back.
+    // without a supervisor, and the reply says that the update failed and why, that the server is
+    // down and that it comes back once there is room; once there is room, Repair brings the
+    // previous server back.
     InstallRun restoreAtTheSwitchWithOneFreePage() {
         serveStagedGenerations(
             {{"versions", {{kNew, {{"rules", json::array({{{"path", "/api/health"},
@@ -80,7 +81,10 @@ public:
         const InstallRun update = runHelperWith({"update"}, settings);
         EXPECT_TRUE(paused.filled()) << "the disk never filled";
         EXPECT_FALSE(update.ok()) << update.message();
-        EXPECT_EQ(update.message(), kNotRestoredForWantOfSpace) << update.program.standardError;
+        EXPECT_EQ(update.message(), "Update failed. " + std::string(kNotRestoredForWantOfSpace) +
+                                        " Original error: Managed server verification failed: Local Whisper failed: "
+                                        "model missing.")
+            << update.program.standardError;
         const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
         EXPECT_TRUE(listeners.empty() || settledSupervisorsOf(KivControlHelper::label, 1) == 1)
             << "a server serves without its supervisor";

@@ -63,20 +63,6 @@ private:
     fs::path elsewhere() const { return home.path() / "elsewhere.log"; }
     std::string shown(const fs::path& path) const { return helper().redactPath(path.string()); }
 
-    // Starts the recovery job's next run as its interval would and waits for its end; print's
-    // report of the job then, which says that run's check ended well.
-    std::string runTheMinutesCheck() const {
-        const std::string recovery = recoveryServiceTarget(helper());
-        const int before = jobRecord(KivControlHelper::recoveryLabel).value("runs", 0);
-        const CommandResult kickstart = launchctl(helper(), {"kickstart", recovery});
-        EXPECT_EQ(kickstart.code, 0) << kickstart.output;
-        waitForRecoveryRun();
-        EXPECT_GT(jobRecord(KivControlHelper::recoveryLabel).value("runs", 0), before) << "the check did not run";
-        const std::string printed = launchctl(helper(), {"print", recovery}).output;
-        EXPECT_NE(printed.find("\tlast exit code = 0\n"), std::string::npos) << printed;
-        return printed;
-    }
-
     // What a log at `log` is named for in the reply.
     std::string named(const fs::path& log) const {
         return log == serverLog() ? "the Kiv server's output" : "the Kiv Control log";

@@ -112,3 +112,47 @@ TEST_F(StableHelperCopy, OnAFullDiskNoPartialCopyIsLeftAndTheUserIsToldToFreeSpa
 }
 
 }  // namespace
+
+// The copy the service manager's jobs run: the stable copy, unless it stands on a file system
+// mounted noexec; then the running helper when it is a helper (by its name) that can run.
+TEST(HelperCopyToRun, IsTheStableCopyUnlessItCannotRunAndTheRunningHelperCan) {
+    struct Case {
+        const char* name;
+        bool stableOnANoexecDisk;
+        bool stableThere;
+        const char* runningName;  // nullptr: the running program cannot be told
+        fs::perms runningMode;
+        bool runsTheRunningHelper;
+    };
+    const Case cases[] = {
+        {"a stable copy that can run", false, true, "kiv-control-helper", fs::perms::owner_all, false},
+        {"no stable copy yet", true, false, "kiv-control-helper", fs::perms::owner_all, false},
+        {"a stable copy on a noexec disk", true, true, "kiv-control-helper", fs::perms::owner_all, true},
+        {"a program built from the helper's code", true, true, "helper_tests", fs::perms::owner_all, false},
+        {"a running helper that cannot run either", true, true, "kiv-control-helper", fs::perms::owner_read, false},
+        {"a running program that cannot be told", true, true, nullptr, fs::perms::owner_all, false},
+    };
+    for (const Case& item : cases) {
+        TempHome home;
+        KivControlHelper helper(home.environment());
+        const fs::path& stable = helper.paths().stableHelper();
+        fs::create_directories(helper.paths().stableBin());
+        std::unique_ptr<SmallDisk> disk;
+        if (item.stableOnANoexecDisk) {
+            std::string whyNot;
+            disk = SmallDisk::tryMount(helper.paths().stableBin(), 1 << 20, whyNot);
+            if (!disk || !disk->forbidPrograms(whyNot)) GTEST_SKIP() << whyNot;
+        }
+        if (item.stableThere) {
+            writeFile(stable, "#!/bin/sh\n");
+            fs::permissions(stable, fs::perms::owner_all);
+        }
+        std::optional<fs::path> running;
+        if (item.runningName) {
+            running = home.path() / "app" / item.runningName;
+            writeFile(*running, "#!/bin/sh\n");
+            fs::permissions(*running, item.runningMode);
+        }
+        EXPECT_EQ(helperCopyToRun(helper, running), item.runsTheRunningHelper ? *running : stable) << item.name;
+    }
+}

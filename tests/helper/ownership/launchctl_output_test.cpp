@@ -1,6 +1,6 @@
 // The readings of launchctl's print and print-disabled reports: the process line, one environment
-// variable of the loaded job, the jobs a print of the domain lists, and the disabled flag of the
-// server's label.
+// variable of the loaded job, a "key = value" line (the program, the last exit), the jobs a print
+// of the domain lists, and the disabled flag of the server's label.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,39 @@ TEST(PrintedProcessID, ReadsTheFirstLineThatIsOnlyPidAndDigits) {
         {"empty output", "", std::nullopt},
     };
     for (const auto& item : cases) EXPECT_EQ(printedProcessID(item.output), item.expected) << item.name;
+}
+
+struct ValueCase {
+    const char* name;
+    std::string output;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+TEST(PrintedValue, ReadsTheFirstKeyEqualsValueLineAndNeverAnEnvironmentLine) {
+    const ValueCase cases[] = {
+        {"the job's program", kPrintReport, "program", "/usr/bin/node"},
+        {"an environment line of that name is not one", "\t\tprogram => /tmp/decoy\n\tprogram = /bin/true\n", "program",
+         "/bin/true"},
+        {"a longer key is not the key", "\tprogramme = /tmp/decoy\n", "program", std::nullopt},
+        {"an empty value gives nothing", "\tprogram = \n", "program", std::nullopt},
+        {"words with blanks", "\tlast exit code = (never exited)\n", "last exit code", "(never exited)"},
+        {"no such line", "state = running\n", "program", std::nullopt},
+    };
+    for (const auto& item : cases) EXPECT_EQ(printedValue(item.output, item.key), item.expected) << item.name;
+}
+
+TEST(PrintedLastExitCode, ReadsTheNumberOfTheLastExitAndNothingElse) {
+    const std::pair<std::string, std::optional<int>> cases[] = {
+        {"\truns = 3\n\tlast exit code = 78\n", 78},
+        {"\tlast exit code = 0\n", 0},
+        {"\tlast exit code = (never exited)\n", std::nullopt},
+        {"\tlast terminating signal = Killed: 9\n", std::nullopt},
+        {"\tlast exit code = -1\n", std::nullopt},
+        {"\tlast exit code = 99999999999\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [output, expected] : cases) EXPECT_EQ(printedLastExitCode(output), expected) << output;
 }
 
 struct EnvironmentCase {

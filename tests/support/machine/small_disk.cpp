@@ -263,3 +263,9 @@ std::uintmax_t SmallDisk::freeBytes() const {
     if (::statvfs(folder_.c_str(), &facts) != 0) return 0;
     return static_cast<std::uintmax_t>(facts.f_bavail) * facts.f_frsize;
 }
+
+bool SmallDisk::forbidPrograms(std::string& whyNot) const {
+    if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0) return true;
+    whyNot = because("the disk cannot be mounted again noexec here", errno);
+    return false;
+}

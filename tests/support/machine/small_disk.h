@@ -40,6 +40,9 @@ public:
     // files and extended attributes too) with extended attributes of one file, and leaves its blocks
     // for data free: a btrfs then refuses every new file with ENOSPC while statvfs reports room.
     void fillMetadata() const;
+    // Mounts the disk again noexec, as hardened machines and removable or encrypted homes are: no
+    // program on it may run, whatever its mode. False, with the reason in `whyNot`, when it cannot.
+    bool forbidPrograms(std::string& whyNot) const;
     // Gives the blocks fill took, the files useUpFiles took and the records fillMetadata took back.
     void makeRoom() const;
     std::uintmax_t freeBytes() const;

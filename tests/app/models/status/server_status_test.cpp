@@ -203,7 +203,7 @@ TEST(ServerStatusGolden, everyKeyOfTheReplyReachesAFieldExceptTheDiagnosticOnes)
         "providerCapabilitiesReady",  "providerCapabilityError", "lastProofSummary", "learningRewardEnabled",
         "ownerName"};
     const QJsonObject golden = goldenDetails();
-    ASSERT_EQ(golden.size(), 159);
+    ASSERT_EQ(golden.size(), 160);
     const ServerStatus decoded = decodeObject(golden);
 
     int keysReachingAField = 0;
@@ -217,7 +217,7 @@ TEST(ServerStatusGolden, everyKeyOfTheReplyReachesAFieldExceptTheDiagnosticOnes)
         EXPECT_EQ(changed, !keysWithoutField.contains(it.key())) << it.key().toStdString();
         keysReachingAField += changed ? 1 : 0;
     }
-    EXPECT_EQ(keysReachingAField, 150);
+    EXPECT_EQ(keysReachingAField, 151);
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST(ClaudeMessageText, ProseBlocksAndPictures) {
         {json::array({{{"type", "text"}, {"text", "a"}}, {{"type", "image_url"}}, {{"type", "input_text"}, {"text", "b"}},
                       {{"type", "tool_use"}}, {{"type", "tool_result"}, {"text", "out"}}}),
          "a\n\nb\n\n[image attached]"},
+        // A prompt in query tags reads as its words alone, whatever the agent put around it.
+        {json::array({{{"type", "text"}, {"text", "<attached_files>a.ts</attached_files>\n<user_query>\n fix it \n</user_query>"}},
+                      {{"type", "image"}}}),
+         "fix it\n\n[image attached]"},
+        {"</user_query> kept <user_query>", "</user_query> kept <user_query>"},
         {json::array({{{"type", "text"}, {"text", "a"}}, "not an object"}), std::nullopt},
         {42, std::nullopt},
     };

@@ -141,6 +141,16 @@ std::string redactedAcrossTags(const std::string& text, const std::vector<TagSpa
     return withStretchesRedacted(text, stretches, text.size());
 }
 
+// A line that was all credential names nothing: the mark alone ("[redacted]") would title a session.
+bool hasTextBesideRedaction(std::string_view title) {
+    std::string rest(title);
+    for (std::size_t mark = rest.find(redactionMark); mark != std::string::npos; mark = rest.find(redactionMark)) {
+        rest.erase(mark, redactionMark.size());
+    }
+    if (rest.ends_with("…")) rest.erase(rest.size() - std::string_view("…").size());
+    return !trimWhitespace(std::move(rest)).empty();
+}
+
 }  // namespace
 
 std::optional<MessageProse> claudeMessageProse(const nlohmann::json& message) {
@@ -186,7 +196,9 @@ std::string firstLineTitle(std::string_view text) {
     body = withTagsReplaced(body, tagSpans(body), " ");
     for (auto& line : nonEmptyLines(body)) {
         const std::string trimmed = trimWhitespace(std::move(line));
-        if (!trimmed.empty()) return redactedTitle(trimmed, firstLineTitleMaxChars);
+        if (trimmed.empty()) continue;
+        std::string title = redactedTitle(trimmed, firstLineTitleMaxChars);
+        if (hasTextBesideRedaction(title)) return title;
     }
     return "";
 }

@@ -30,8 +30,9 @@ bool isWrapperPrompt(std::string_view text);
 // A line the agent writes in the person's place ("[Request interrupted by user]", "... for tool
 // use]"), which never names a session.
 bool isAgentMarkerPrompt(std::string_view text);
-// The first non-empty line of the text (of its user query when it carries one), tags replaced by
-// spaces, redacted and cut to 80 characters; "" when none. A credential is redacted as written,
+// The first line of the text (of its user query when it carries one) with words left once it is
+// redacted, tags replaced by spaces, cut to 80 characters; "" when none, so that a prompt that was
+// all credential never titles a session "[redacted]" and the title rules go on to the next one. A credential is redacted as written,
 // with its tags taken out and with them as spaces, so a tag inside a key leaves none of it shown.
 std::string firstLineTitle(std::string_view text);
 // A Cursor prompt's title: none without a user query when one is required, none for a wrapper.

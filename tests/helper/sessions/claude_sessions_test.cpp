@@ -56,6 +56,9 @@ TEST(FirstLineTitle, QueryTagsLinesAndCut) {
         {std::string(100, 'w'), std::string(79, 'w') + "…"},
         {repeatedTitlePiece("words ", 20), repeatedTitlePiece("words ", 12) + "words…"},
         {"token KIV_API_TOKEN=" + std::string(40, 'f'), "token [redacted]"},
+        // A line that was all credential titles nothing; the next line with words does.
+        {"KIV_API_TOKEN=" + std::string(40, 'f'), ""},
+        {"  sk-ant-api03-" + std::string(40, 'A') + " \nfix the build", "fix the build"},
         {"<only-tags>", ""},
         {"", ""},
         // A tag is "<", at least one character other than ">", then ">", across lines too.

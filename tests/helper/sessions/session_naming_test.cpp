@@ -2,7 +2,7 @@
 // the same name and workspace: the user's first own prompt, past the blocks a coding tool sends
 // ahead of it, else the workspace read from the folder, never a tool's encoded project folder.
 // The files are shaped as the tools write them: a Codex rollout that opens with the tool's
-// instructions and environment blocks, a Claude transcript of queued prompts only, and a Cursor
+// instructions and environment blocks and a prompt that is a credential alone, a Claude transcript of queued prompts only, and a Cursor
 // transcript whose prompts stand between query tags on lines of their own.
 
 #include <gtest/gtest.h>
@@ -59,6 +59,8 @@ protected:
                                        "\n\n<INSTRUCTIONS>\nKeep commits small.\n</INSTRUCTIONS>"),
                       codexUserMessage("<environment_context>\n  <cwd>" + dotfiles.string() +
                                        "</cwd>\n  <shell>zsh</shell>\n</environment_context>"),
+                      // A first prompt that was all credential names nothing once redacted.
+                      codexUserMessage("sk-ant-api03-" + std::string(40, 'A')),
                       codexUserMessage("How are you doing?"),
                       {{"type", "response_item"},
                        {"timestamp", secondsAgoText(20)},

@@ -30,7 +30,7 @@ ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHom
     const ServerStatus& status = facts.status;
     // A server the status knows is not running is what a card of its answers says, as the bar
     // says it, whatever it counted before (its section shows none of those rows now either);
-    // what this computer holds itself (the sessions on disk) keeps its count.
+    // what this computer holds itself (the sessions it lists) keeps its count.
     if (sectionShowsServerAnswers(section))
         if (const std::optional<server_state_words::SectionWords> server = server_state_words::sectionWords(status))
             return {emDash, server->caption};
@@ -59,7 +59,7 @@ ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHom
         if (status.threadsAvailable.value_or(false))
             return {activityFormatted(status.threadCount, locale), QStringLiteral("TRACKED")};
         return {emDash, QStringLiteral("SETUP NEEDED")};
-    case ActivitySection::sessions: return countOrRefresh(facts.claudeSessions, QStringLiteral("ON DISK"), locale);
+    case ActivitySection::sessions: return countOrRefresh(facts.claudeSessions, QStringLiteral("LISTED"), locale);
     case ActivitySection::tasks:
         return countOr(facts.tasks, QStringLiteral("OPEN"), {emDash, QStringLiteral("REFRESH")}, locale);
     }

@@ -1,6 +1,7 @@
 // Holding the panel's column in place around the section the user is at.
 #include "panel/panel_scroll_anchor.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QScrollArea>
@@ -14,7 +15,8 @@ PanelScrollAnchor::PanelScrollAnchor(QScrollArea* area, QObject* parent)
         if (keeping_) return;
         // The user scrolled (or the range cut the value): what shows is the place from now on.
         awaitingRange_ = false;
-        remember();
+        remember(true);
+        releaseRoom(area_->verticalScrollBar()->value());
     });
     // The area resizes the column before it widens the scroll range, so at the end of the column
     // a section pushed down could not be followed yet: it is followed again once the range has grown.
@@ -25,6 +27,10 @@ PanelScrollAnchor::PanelScrollAnchor(QScrollArea* area, QObject* parent)
         rememberSoon();
     });
     column_->installEventFilter(this);
+    // The keyboard's control is where the user is from the moment it takes the keyboard.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && column_->isAncestorOf(now)) rememberSoon();
+    });
 }
 
 void PanelScrollAnchor::watch(QWidget* section) {
@@ -52,14 +58,33 @@ bool PanelScrollAnchor::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void PanelScrollAnchor::remember() {
+void PanelScrollAnchor::remember(bool userScrolled) {
     // A place the view could not follow yet is no place the user saw: it waits for the range.
     if (awaitingRange_) return;
     remembered_.clear();
     anchor_ = nullptr;
     const int scrolled = area_->verticalScrollBar()->value();
-    for (const QWidget* section : std::as_const(sections_))
+    for (QWidget* section : std::as_const(sections_))
         if (!section->isHidden()) remembered_.insert(section, {section->y() - scrolled, section->height()});
+    if (QWidget* control = keyboardControl()) {
+        const int top = control->mapTo(column_, QPoint(0, 0)).y() - scrolled;
+        const bool inView = top + control->height() > 0 && top < area_->viewport()->height();
+        keyboardSection_ = inView ? sectionOf(control) : nullptr;
+    } else if (userScrolled || QApplication::focusWidget()) {
+        // The keyboard went elsewhere, or the view moved on without it.
+        keyboardSection_ = nullptr;
+    }
+}
+
+QWidget* PanelScrollAnchor::keyboardControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->isVisible() && column_->isAncestorOf(focus) ? focus : nullptr;
+}
+
+QWidget* PanelScrollAnchor::sectionOf(QWidget* control) const {
+    for (QWidget* section : sections_)
+        if (section == control || section->isAncestorOf(control)) return section;
+    return nullptr;
 }
 
 void PanelScrollAnchor::rememberSoon() {
@@ -78,13 +103,31 @@ void PanelScrollAnchor::keep() {
     if (place == remembered_.constEnd()) return;
     QScrollBar* bar = area_->verticalScrollBar();
     const int wanted = anchor_->y() - place->top;
+    // What follows the anchor folded away: the column keeps the room the view needs to stay, so
+    // that the control the user just used is not pulled from under the pointer.
+    const int room = wanted + area_->viewport()->height();
+    if (wanted > bar->maximum() && wanted > 0 && column_->height() < room) column_->setMinimumHeight(room);
     keeping_ = true;
     bar->setValue(wanted);
     keeping_ = false;
     awaitingRange_ = wanted > bar->maximum() || wanted < bar->minimum();
 }
 
+void PanelScrollAnchor::releaseRoom(int value) {
+    const int kept = column_->minimumHeight();
+    if (kept == 0) return;
+    const int shown = value + area_->viewport()->height();
+    const int needed = column_->heightForWidth(column_->width());
+    // Room the sections fill again, or no view needs, is given back whole.
+    if (shown <= (needed >= 0 ? needed : column_->sizeHint().height())) column_->setMinimumHeight(0);
+    else if (shown < kept) column_->setMinimumHeight(shown);
+}
+
 QWidget* PanelScrollAnchor::anchorSection() const {
+    // The section of the control that has the keyboard first: a user at the keys follows it, a
+    // click gives it the keyboard, and while an operation has taken the keyboard away (its card
+    // hands it back when the operation ends) the section still holds the user's place.
+    if (keyboardSection_ && remembered_.contains(keyboardSection_)) return keyboardSection_;
     const QWidget* viewport = area_->viewport();
     const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
     const bool pointerInView = viewport->rect().contains(pointer);

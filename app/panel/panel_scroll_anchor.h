@@ -1,8 +1,11 @@
 #pragma once
 // Keeps the user's place in the panel's scrolling column while sections above it come, go, grow
 // or shrink (a notice line, the doctor's card appearing over the button that ran it, a status
-// card redrawn by a refresh): the section under the pointer, else the first one that begins in
-// view, stays where it stood in the view.
+// card redrawn by a refresh) and while what follows the user's control folds away (the pet's
+// settings under its switch): the control that has the keyboard, else the section under the
+// pointer, else the first one that begins in view, stays where it stood in the view. Where a fold
+// leaves the column shorter than the place needs, the column keeps room at its end until the
+// user scrolls back.
 
 #include <QHash>
 #include <QList>
@@ -26,11 +29,17 @@ protected:
 
 private:
     // Where each shown section stands in the view, as the user last saw the column settled.
-    void remember();
+    // `userScrolled`: the view moved by the user's hand, not by a layout pass.
+    void remember(bool userScrolled = false);
     void rememberSoon();
     // Scrolls so that the anchor stands where it was remembered.
     void keep();
     QWidget* anchorSection() const;
+    // The focused control when it is in the column and shown.
+    QWidget* keyboardControl() const;
+    QWidget* sectionOf(QWidget* control) const;
+    // The room kept at the column's end shrunk to what the view, scrolled to `value`, still shows.
+    void releaseRoom(int value);
 
     QScrollArea* area_;
     QWidget* column_;
@@ -41,6 +50,10 @@ private:
         int height = 0;
     };
     QHash<const QWidget*, Place> remembered_;
+    // The section of the control that had the keyboard when it was in view. Kept while the
+    // keyboard is nowhere (an operation disabled the control), dropped when it goes elsewhere or
+    // the user scrolls without it.
+    QPointer<QWidget> keyboardSection_;
     QPointer<QWidget> anchor_;
     bool keeping_ = false;
     // The last keep asked for a place beyond the scroll range, which the area widens only after it

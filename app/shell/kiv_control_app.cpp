@@ -118,7 +118,7 @@ void KivControlApp::startSessionPet() {
         return panel;
     };
     petPresenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-        TimerSource::system(), desktop_.log(), desktop_.outsideClicks(), *petScreens_, makePanel});
+        TimerSource::system(), desktop_.outsideClicks(), *petScreens_, makePanel});
     petPresenter_->bindIfNeeded(*model_, [this](std::optional<ActivitySection> section) { showActivity(section); });
 }
 

@@ -97,7 +97,7 @@ QList<ActivityStatEntry> sessionsStats(const QList<ClaudeSession>& visible) {
         if (session.pinned) ++pinned;
     }
     const QLocale locale;
-    return {{locale.toString(visible.size()), QStringLiteral("ON DISK")},
+    return {{locale.toString(visible.size()), QStringLiteral("LISTED")},
             {locale.toString(waiting), QStringLiteral("WAITING")},
             {locale.toString(pinned), QStringLiteral("PINNED")}};
 }

@@ -45,7 +45,8 @@ SessionsBody sessionsBody(const SessionsListFacts& facts, bool jobRunsEmpty);
 // and those created (else updated) within seven days of now, "pinned" the pinned ones. Ordered
 // newest first by the clock's stamp, parsed instants before unparsed texts, stable.
 QList<ClaudeSession> visibleSessions(const QList<ClaudeSession>& rows, SessionClock clock, const QDateTime& now);
-// ON DISK, WAITING, PINNED over the visible sessions; none when there are none.
+// LISTED (the sessions the list shows, never all on disk), WAITING, PINNED over the visible
+// sessions; none when there are none.
 QList<ActivityStatEntry> sessionsStats(const QList<ClaudeSession>& visible);
 
 struct SessionHooksBanner {

@@ -11,7 +11,6 @@
 #include "models/pet/pet_panel_frame.h"
 #include "models/pet/pet_panel_placement.h"
 #include "platform/windows/outside_click_monitor.h"
-#include "platform/system/system_log.h"
 
 SessionPetPresenter::SessionPetPresenter(SessionPetPresenterServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
@@ -158,16 +157,6 @@ void SessionPetPresenter::openInControl(const ClaudeSession& session) {
     if (showActivity_) showActivity_(ActivitySection::sessions);
 }
 
-QString petLogNumber(double value) {
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1String("inf")) &&
-        !text.contains(QLatin1String("nan")))
-        text += QLatin1String(".0");
-    return text;
-}
-
-void SessionPetPresenter::log(const QString& line) const { services_.log.write(logArea, line); }
-
 PetPanelWindow& SessionPetPresenter::existingPanel() {
     if (panel_) return *panel_;
     // Moves and resizes reported while the panel is made find no panel yet and change nothing.
@@ -232,20 +221,8 @@ void SessionPetPresenter::windowDidMove() {
 }
 
 void SessionPetPresenter::windowDidResize() {
-    if (applyingFrame_ || !panel_ || !restingAnchor_) {
-        log(QStringLiteral("resize ignored applying=%1 anchor=%2")
-                .arg(applyingFrame_ ? QStringLiteral("true") : QStringLiteral("false"),
-                     restingAnchor_ ? petLogNumber(restingAnchor_->y()) : QStringLiteral("nil")));
-        return;
-    }
+    if (applyingFrame_ || !panel_ || !restingAnchor_) return;
     const QRectF frame = panel_->frame();
     const QRectF target = PetPanelFrame::positioned(frame.size(), *restingAnchor_, services_.screens.visibleFrames());
-    if (frame == target) {
-        log(QStringLiteral("resize no-op parked=%1 frame=%2")
-                .arg(petLogNumber(restingAnchor_->y()), petLogNumber(frame.top())));
-        return;
-    }
-    log(QStringLiteral("re-anchor parked=%1 was=%2 now=%3")
-            .arg(petLogNumber(restingAnchor_->y()), petLogNumber(frame.top()), petLogNumber(target.top())));
-    applyFrame(target);
+    if (frame != target) applyFrame(target);
 }

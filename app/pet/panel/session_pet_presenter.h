@@ -20,14 +20,12 @@
 #include "pet/panel/pet_panel_window.h"
 
 class OutsideClickMonitor;
-class SystemLog;
 
 class SessionPetPresenter;
 using PetPanelFactory = std::function<std::unique_ptr<PetPanelWindow>(SessionPetPresenter&)>;
 
 struct SessionPetPresenterServices {
     TimerSource& timers;
-    SystemLog& log;
     OutsideClickMonitor& outsideClicks;
     const PetScreens& screens;
     // Makes the panel on first need, at its stored frame when there is one (else at origin 0, 0).
@@ -37,7 +35,6 @@ struct SessionPetPresenterServices {
 class SessionPetPresenter final : public QObject {
 public:
     static constexpr double pollInterval = 20;
-    static inline const QString logArea = QStringLiteral("pet-panel");
 
     explicit SessionPetPresenter(SessionPetPresenterServices services, QObject* parent = nullptr);
     ~SessionPetPresenter() override;
@@ -75,7 +72,6 @@ private:
     double fittedCharacterScale(const PetPanelWindow& panel) const;
     void syncPanel();
     void applyFrame(const QRectF& frame);
-    void log(const QString& line) const;
 
     SessionPetPresenterServices services_;
     std::unique_ptr<PetPanelWindow> panel_;
@@ -89,6 +85,3 @@ private:
     bool applyingFrame_ = false;
 };
 
-// A number of the panel's log lines: the shortest decimal that reads back the same, with at least
-// one digit after the point (28 is "28.0").
-QString petLogNumber(double value);

@@ -17,16 +17,16 @@ using nlohmann::json;
 
 constexpr const char* kEmptyWindow = "empty-window";
 
-// The texts of the user lines of a window, in order.
-std::vector<std::string> userTexts(const std::optional<std::string>& window) {
-    std::vector<std::string> texts;
+// The prose of the user lines of a window, in order.
+std::vector<MessageProse> userTexts(const std::optional<std::string>& window) {
+    std::vector<MessageProse> texts;
     if (!window) return texts;
     for (const auto& line : nonEmptyLines(*window)) {
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "role") != "user") continue;
         const json* message = objectMember(&record, "message");
         if (message == nullptr) continue;
-        if (auto text = claudeMessageText(*message)) texts.push_back(std::move(*text));
+        if (auto prose = claudeMessageProse(*message)) texts.push_back(std::move(*prose));
     }
     return texts;
 }
@@ -59,6 +59,12 @@ std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& tra
     return fallback;
 }
 
+std::optional<std::string> cursorTranscriptTitle(const std::filesystem::path& transcript) {
+    // The head is read only when the tail gives no title.
+    if (auto newest = lastCursorUserTitle(transcript)) return newest;
+    return firstCursorUserTitle(transcript);
+}
+
 std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& projectsRoot, SessionTime now,
                                                   const CursorListingOptions& options) {
     std::vector<std::string> order;
@@ -88,10 +94,7 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
             } else {
                 // A transcript is not opened for its title once the budget is spent.
                 if (options.budget != nullptr && options.budget->skips("cursor", transcript)) continue;
-                // The head is read only when the tail gives no title.
-                auto titled = lastCursorUserTitle(transcript);
-                if (!titled) titled = firstCursorUserTitle(transcript);
-                title = titled.value_or("Cursor session");
+                title = cursorTranscriptTitle(transcript).value_or(sessionFallbackTitle("cursor"));
             }
             if (isKeepWarmSessionTitle(title)) continue;
             const auto activity = options.composerActivity.find(id);

@@ -36,3 +36,5 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
 std::optional<std::string> lastCursorUserTitle(const std::filesystem::path& transcript);
 // The first prompt with a user query in the first 256 KiB, else the first prompt that gives a title.
 std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& transcript);
+// A chat's title from its transcript: the newest query prompt, else the first prompt that gives one.
+std::optional<std::string> cursorTranscriptTitle(const std::filesystem::path& transcript);

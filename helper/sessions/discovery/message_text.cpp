@@ -37,29 +37,49 @@ bool isArrayOfObjects(const nlohmann::json& value) {
     return true;
 }
 
+// The words of a person's prompt that an agent wrapped in query tags: what lies between the first
+// "<user_query>" and the first "</user_query>" when that one comes after it; else the whole text.
+std::string_view userQueryBody(std::string_view text) {
+    const size_t open = text.find(kQueryOpen);
+    const size_t close = text.find(kQueryClose);
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open + kQueryOpen.size()) return text;
+    return text.substr(open + kQueryOpen.size(), close - open - kQueryOpen.size());
+}
+
 // The prose of a message's content: a string trimmed, or the trimmed texts of the blocks of
 // `textTypes` joined by blank lines, with `pictureNote` once after them when a block of
-// `pictureTypes` is present; nothing for any other content or when no text results.
-std::optional<std::string> contentProse(const nlohmann::json& message, std::span<const std::string_view> textTypes,
-                                        std::span<const std::string_view> pictureTypes) {
+// `pictureTypes` is present; nothing for any other content or when no text results. A prompt
+// wrapped in query tags reads as its own words, so that no list, search, chat or copy shows the
+// agent's markup, whichever of them reads the message.
+std::optional<MessageProse> contentProse(const nlohmann::json& message, std::span<const std::string_view> textTypes,
+                                         std::span<const std::string_view> pictureTypes) {
     const nlohmann::json* content = anyMember(&message, "content");
     if (content == nullptr) return std::nullopt;
-    if (content->is_string()) return nonEmpty(content->get<std::string>());
-    if (!isArrayOfObjects(*content)) return std::nullopt;
     std::vector<std::string> parts;
     bool picture = false;
-    for (const auto& block : *content) {
-        const std::string type = stringMember(&block, "type").value_or("");
-        if (std::find(textTypes.begin(), textTypes.end(), type) != textTypes.end()) {
-            if (auto text = stringMember(&block, "text")) {
-                if (auto trimmed = nonEmpty(std::move(*text))) parts.push_back(std::move(*trimmed));
+    if (content->is_string()) {
+        parts.push_back(content->get<std::string>());
+    } else if (isArrayOfObjects(*content)) {
+        for (const auto& block : *content) {
+            const std::string type = stringMember(&block, "type").value_or("");
+            if (std::find(textTypes.begin(), textTypes.end(), type) != textTypes.end()) {
+                if (auto text = stringMember(&block, "text")) {
+                    if (auto trimmed = nonEmpty(std::move(*text))) parts.push_back(std::move(*trimmed));
+                }
+            } else if (std::find(pictureTypes.begin(), pictureTypes.end(), type) != pictureTypes.end()) {
+                picture = true;
             }
-        } else if (std::find(pictureTypes.begin(), pictureTypes.end(), type) != pictureTypes.end()) {
-            picture = true;
         }
+    } else {
+        return std::nullopt;
     }
-    if (picture) parts.emplace_back(pictureNote);
-    return nonEmpty(joinedParts(parts));
+    const std::string joined = joinedParts(parts);
+    const bool userQuery = joined.find(kQueryOpen) != std::string::npos;
+    std::string text = trimWhitespaceAndNewlines(std::string(userQueryBody(joined)));
+    if (picture) text += (text.empty() ? "" : "\n\n") + std::string(pictureNote);
+    auto readable = nonEmpty(std::move(text));
+    if (!readable) return std::nullopt;
+    return MessageProse{std::move(*readable), userQuery};
 }
 
 using TagSpan = std::pair<std::size_t, std::size_t>;
@@ -121,17 +141,35 @@ std::string redactedAcrossTags(const std::string& text, const std::vector<TagSpa
     return withStretchesRedacted(text, stretches, text.size());
 }
 
+// A line that was all credential names nothing: the mark alone ("[redacted]") would title a session.
+bool hasTextBesideRedaction(std::string_view title) {
+    std::string rest(title);
+    for (std::size_t mark = rest.find(redactionMark); mark != std::string::npos; mark = rest.find(redactionMark)) {
+        rest.erase(mark, redactionMark.size());
+    }
+    if (rest.ends_with("…")) rest.erase(rest.size() - std::string_view("…").size());
+    return !trimWhitespace(std::move(rest)).empty();
+}
+
 }  // namespace
 
-std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
+std::optional<MessageProse> claudeMessageProse(const nlohmann::json& message) {
     static constexpr std::array<std::string_view, 2> textTypes{"text", "input_text"};
     static constexpr std::array<std::string_view, 2> pictureTypes{"image", "image_url"};
     return contentProse(message, textTypes, pictureTypes);
 }
 
+std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
+    auto prose = claudeMessageProse(message);
+    if (!prose) return std::nullopt;
+    return std::move(prose->text);
+}
+
 std::optional<std::string> payloadText(const nlohmann::json& payload) {
     static constexpr std::array<std::string_view, 3> textTypes{"input_text", "output_text", "text"};
-    return contentProse(payload, textTypes, {});
+    auto prose = contentProse(payload, textTypes, {});
+    if (!prose) return std::nullopt;
+    return std::move(prose->text);
 }
 
 bool isWrapperPrompt(std::string_view text) {
@@ -152,26 +190,22 @@ bool isAgentMarkerPrompt(std::string_view text) {
 }
 
 std::string firstLineTitle(std::string_view text) {
-    std::string body(text);
-    const size_t open = body.find(kQueryOpen);
-    const size_t close = body.find(kQueryClose);
-    if (open != std::string::npos && close != std::string::npos && close >= open + kQueryOpen.size()) {
-        body = body.substr(open + kQueryOpen.size(), close - open - kQueryOpen.size());
-    }
-    body = unicode_text::validUTF8(body);
+    std::string body = unicode_text::validUTF8(std::string(userQueryBody(text)));
     const std::vector<TagSpan> tags = tagSpans(body);
     if (!tags.empty()) body = redactedAcrossTags(body, tags);
     body = withTagsReplaced(body, tagSpans(body), " ");
     for (auto& line : nonEmptyLines(body)) {
         const std::string trimmed = trimWhitespace(std::move(line));
-        if (!trimmed.empty()) return redactedTitle(trimmed, firstLineTitleMaxChars);
+        if (trimmed.empty()) continue;
+        std::string title = redactedTitle(trimmed, firstLineTitleMaxChars);
+        if (hasTextBesideRedaction(title)) return title;
     }
     return "";
 }
 
-std::optional<std::string> cursorUserTitle(std::string_view text, bool requireQuery) {
-    if (requireQuery && text.find(kQueryOpen) == std::string_view::npos) return std::nullopt;
-    std::string candidate = firstLineTitle(text);
+std::optional<std::string> cursorUserTitle(const MessageProse& prose, bool requireQuery) {
+    if (requireQuery && !prose.userQuery) return std::nullopt;
+    std::string candidate = firstLineTitle(prose.text);
     if (candidate.empty() || isWrapperPrompt(candidate)) return std::nullopt;
     return candidate;
 }

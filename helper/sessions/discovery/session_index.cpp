@@ -8,6 +8,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"
+#include "sessions/discovery/cursor_sessions.h"
 #include "sessions/rows/row_labels.h"
 #include "sessions/rows/working_state_rules.h"
 #include "text/unicode_text.h"
@@ -89,6 +90,15 @@ void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     ClaudeSessionNaming naming = claudeSessionNaming(claudeTranscriptHead(file), file.parent_path(), nullptr);
     record.workspace = std::move(naming.workspace);
     title = std::move(naming.title);
+}
+
+// A kept Cursor record without a sidebar name is named from its transcript as the chat's own
+// listing and search name it, so that the list never calls "Cursor session" a chat they title.
+void titleByCursorTranscript(const AgentSessionIndexRecord& record, std::string& title,
+                             const std::map<std::string, std::string>& composerNames) {
+    if (record.provider != "cursor" || record.file.empty()) return;
+    if (const auto name = composerNames.find(record.id); name != composerNames.end() && !name->second.empty()) return;
+    if (auto titled = cursorTranscriptTitle(record.file)) title = std::move(*titled);
 }
 
 // A kept Codex record is named and placed from its rollout as search names the same thread: by
@@ -189,6 +199,7 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
             std::string title = indexTitle(record, composerNames);
             placeByTranscript(record, title);
             placeByRollout(record, title, threadNames);
+            titleByCursorTranscript(record, title, composerNames);
             index.rows.push_back(agentSessionIndexRow(record, title));
         });
     }

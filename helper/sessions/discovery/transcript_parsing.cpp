@@ -157,16 +157,16 @@ void visitCursorRecord(TranscriptReading& reading, const json& record) {
         }
         if (allObjects && toolUse) ++parsed.omittedTools;
     }
-    const auto text = claudeMessageText(message);
-    if (!text) return;
+    const auto prose = claudeMessageProse(message);
+    if (!prose) return;
     if (role == "user") {
-        if (const auto query = cursorUserTitle(*text, true)) {
+        if (const auto query = cursorUserTitle(*prose, true)) {
             parsed.title = *query;
         } else if (parsed.title.empty()) {
-            if (const auto plain = cursorUserTitle(*text, false)) parsed.title = *plain;
+            if (const auto plain = cursorUserTitle(*prose, false)) parsed.title = *plain;
         }
     }
-    appendTurn(reading, role, *text, record);
+    appendTurn(reading, role, prose->text, record);
 }
 
 // One line's record, each ill-formed UTF-8 sequence read as U+FFFD as the search reads it, so that

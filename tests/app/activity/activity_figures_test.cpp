@@ -71,7 +71,7 @@ TEST(ActivityFiguresTest, HomeMetricRules) {
              f.status.threadCount = 0;
          },
          "0", "TRACKED"},
-        {"sessions", ActivitySection::sessions, [](ActivityHomeFacts& f) { f.claudeSessions = 2; }, "2", "ON DISK"},
+        {"sessions", ActivitySection::sessions, [](ActivityHomeFacts& f) { f.claudeSessions = 2; }, "2", "LISTED"},
         {"tasks empty", ActivitySection::tasks, [](ActivityHomeFacts&) {}, "—", "REFRESH"},
         {"tasks", ActivitySection::tasks, [](ActivityHomeFacts& f) { f.tasks = 7; }, "7", "OPEN"},
     };

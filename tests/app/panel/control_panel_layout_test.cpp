@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QScrollBar>
@@ -142,6 +143,84 @@ TEST_F(ControlPanelLayoutTest, runDoctorLeavesTheButtonWhereTheUserClickedIt) {
     processPendingEvents();
     ASSERT_TRUE(panel().section(PanelSection::doctorCard)->isVisible());
     EXPECT_EQ(placeInView(runDoctor), clicked) << "once the doctor answered";
+}
+
+// A keyboard user on Run Doctor, the pointer off the panel and the sections above the doctor's
+// card beginning in view: when the first report comes up above TOOLS, the view follows the button
+// that has the keyboard, never the section at the top of the view.
+TEST_F(ControlPanelLayoutTest, theFirstReportLeavesTheFocusedRunDoctorInView) {
+    panel();
+    publishStatus(tallCardStatus());
+    processPendingEvents();
+    QScrollArea* scroll = scrollArea(panel());
+    const QStringList runDoctor{"Run Doctor"};
+    QAbstractButton* button = utilitiesButton(runDoctor);
+    ASSERT_NE(button, nullptr);
+    // The controls begin in view, above where the report comes; the button is low in the view.
+    QWidget* controls = panel().section(PanelSection::controls);
+    scroll->verticalScrollBar()->setValue(controls->y() - 20);
+    processPendingEvents();
+    const QPoint before = placeInView(runDoctor);
+    ASSERT_TRUE(scroll->viewport()->rect().contains(before)) << "the fixture's column does not show both";
+    QCursor::setPos(panel().mapToGlobal(QPoint(-400, -400)));
+    panel().activateWindow();
+    processPendingEvents();
+    button->setFocus(Qt::TabFocusReason);
+    processPendingEvents();
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Space);
+    processPendingEvents();
+    answer("doctor", ScriptedHelperRunner::success(
+                         {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}},
+                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}},
+                                               JSONObject{{"name", "Node.js"}, {"state", "ok"}, {"detail", "v20"}}}}},
+                         "Doctor complete"));
+    processPendingEvents();
+    ASSERT_TRUE(panel().section(PanelSection::doctorCard)->isVisible());
+    EXPECT_EQ(placeInView(runDoctor), before) << "the report pushed the focused button within or out of the view";
+}
+
+// The pet's switch near the top of the view, at the end of the column: turning the pet off folds
+// its settings away, and the column would end above the view's end; the switch stays under the
+// pointer on the screen, so the next click turns the pet back on rather than ticking what slid
+// there, and the view gives the room back once the user scrolls up.
+TEST_F(ControlPanelLayoutTest, turningThePetOffLeavesItsSwitchUnderThePointer) {
+    model().pet().petEnabled.set(true);
+    panel().activateWindow();
+    publishStatus({});
+    processPendingEvents();
+    state().petSettingsExpanded.set(true);
+    processPendingEvents();
+    QCheckBox* petSwitch = nullptr;
+    for (auto* box : panel().findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Session pet") && box->isVisible()) petSwitch = box;
+    ASSERT_NE(petSwitch, nullptr);
+    QScrollArea* scroll = scrollArea(panel());
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(std::min(bar->maximum(), petSwitch->mapTo(scroll->widget(), QPoint(0, 0)).y() - 84));
+    processPendingEvents();
+    const QPoint before = petSwitch->mapToGlobal(QPoint(0, 0));
+    const int columnBefore = scroll->widget()->layout()->sizeHint().height();
+
+    QCursor::setPos(petSwitch->mapToGlobal(petSwitch->rect().center()));
+    QTest::mouseClick(petSwitch, Qt::LeftButton, Qt::NoModifier, QPoint(8, petSwitch->height() / 2));
+    ASSERT_TRUE(processEventsUntil([&] { return scroll->widget()->layout()->sizeHint().height() < columnBefore; }, 5000))
+        << "nothing folded under the switch";
+    processPendingEvents();
+    ASSERT_FALSE(model().pet().petEnabled.get());
+    EXPECT_EQ(petSwitch->mapToGlobal(QPoint(0, 0)), before) << "the switch moved from under the pointer";
+    QTest::mouseClick(petSwitch, Qt::LeftButton, Qt::NoModifier, QPoint(8, petSwitch->height() / 2));
+    processEventsUntil([&] { return scroll->widget()->layout()->sizeHint().height() >= columnBefore; }, 5000);
+    processPendingEvents();
+    EXPECT_TRUE(model().pet().petEnabled.get()) << "the second click lands on the switch again";
+    EXPECT_EQ(petSwitch->mapToGlobal(QPoint(0, 0)), before);
+
+    model().pet().petEnabled.set(false);
+    processEventsUntil([&] { return scroll->widget()->layout()->sizeHint().height() < columnBefore; }, 5000);
+    processPendingEvents();
+    bar->setValue(0);
+    processPendingEvents();
+    EXPECT_EQ(scroll->widget()->minimumHeight(), 0) << "the room kept at the end is given back";
 }
 
 // Scrolled to the end of the column, the view can follow what grows above only once the column's

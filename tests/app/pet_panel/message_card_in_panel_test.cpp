@@ -20,7 +20,7 @@ class MessageCardInPanelTest : public PetMessageFixture {
 protected:
     void bind() {
         presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-            clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
+            clock, monitor, screens, [this](SessionPetPresenter& owner) {
                 auto shown = std::make_shared<PetRootShownItems>();
                 PetRootSlots pieces;
                 pieces.composerCard = [&owner](SessionPetRoot& root, const ClaudeSession&) -> QWidget* {

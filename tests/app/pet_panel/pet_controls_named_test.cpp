@@ -21,7 +21,7 @@ protected:
 
     void bind() {
         presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-            clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
+            clock, monitor, screens, [this](SessionPetPresenter& owner) {
                 auto shown = std::make_shared<PetRootShownItems>();
                 const PetRootSlots pieces = sessionPetRootSlots(model(), owner, std::make_shared<PetRowHover>(&pet()));
                 auto created = std::make_unique<PetPanel>(owner, preferences, [this, &owner, shown, pieces](double scale,

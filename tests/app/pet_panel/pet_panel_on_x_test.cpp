@@ -154,7 +154,7 @@ protected:
         connection_ = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection_), 0);
         presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-            clock, desktop.log, monitor_, screens_, [this](SessionPetPresenter& owner) {
+            clock, monitor_, screens_, [this](SessionPetPresenter& owner) {
                 auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) -> QWidget* {
                     lastViewport_ = viewport;
                     if (ledgerRoot_) {

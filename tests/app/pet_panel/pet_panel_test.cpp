@@ -29,7 +29,7 @@ protected:
     SessionPetPresenter& presenter() {
         if (!presenter_) {
             presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-                clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
+                clock, monitor, screens, [this](SessionPetPresenter& owner) {
                     auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) {
                         ++rootsBuilt;
                         lastViewport = viewport;

@@ -22,7 +22,7 @@ protected:
     SessionPetPresenter& presenter() {
         if (!presenter_) {
             presenter_ = std::make_unique<SessionPetPresenter>(
-                SessionPetPresenterServices{clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
+                SessionPetPresenterServices{clock, monitor, screens, [this](SessionPetPresenter& owner) {
                                                 auto created = std::make_unique<FakePetPanel>(owner, storedFrame);
                                                 panel = created.get();
                                                 return created;
@@ -272,7 +272,6 @@ TEST_F(SessionPetPresenterTest, FirstPlacementRestsBottomRightAndKeepsItsCornerA
     // than 280, so clamping pulls it left while the resting corner stays.
     EXPECT_EQ(presenter().restingAnchor(), QPointF(1640, 68));
     EXPECT_EQ(panel->frame(), QRectF(1920 - 392, 68, 392, 200));
-    EXPECT_TRUE(desktop.log.lines.contains(QStringLiteral("pet-panel: resize ignored applying=true anchor=68.0")));
     pet().petExpanded.set(true);
     settle();
     EXPECT_EQ(panel->frame(), QRectF(1528, 68, 392, 500));
@@ -305,15 +304,12 @@ TEST_F(SessionPetPresenterTest, AStoredFrameIsKeptAndASizeFromElsewhereIsReancho
     panel->fitting = [](double) { return 500.0; };
     settle();
     ASSERT_EQ(panel->frame(), QRectF(100, 580, 392, 500));
-    desktop.log.lines.clear();
     panel->resizeFromOutside(QSizeF(392, 300));
     EXPECT_EQ(panel->frame(), QRectF(100, 780, 392, 300));
     panel->resizeFromOutside(QSizeF(392, 200));
     EXPECT_EQ(panel->frame(), QRectF(100, 880, 392, 200));
     panel->resizeFromOutside(QSizeF(392, 200));
-    EXPECT_EQ(desktop.log.lines, (QStringList{QStringLiteral("pet-panel: re-anchor parked=880.0 was=580.0 now=780.0"),
-                                              QStringLiteral("pet-panel: re-anchor parked=880.0 was=780.0 now=880.0"),
-                                              QStringLiteral("pet-panel: resize no-op parked=880.0 frame=880.0")}));
+    EXPECT_EQ(panel->frame(), QRectF(100, 880, 392, 200));
 }
 
 TEST_F(SessionPetPresenterTest, SwitchingThePetOffHidesItAndClosesTheListAndOnShowsItAtItsCorner) {

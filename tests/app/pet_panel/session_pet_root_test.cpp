@@ -29,7 +29,7 @@ protected:
     SessionPetRootTest() {
         screens.frames = {QRectF(0, 40, 1920, 1040)};
         presenter = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-            clock, desktop.log, monitor, screens, [](SessionPetPresenter& owner) {
+            clock, monitor, screens, [](SessionPetPresenter& owner) {
                 return std::make_unique<FakePetPanel>(owner, QRectF(0, 0, 260, 240));
             }});
     }

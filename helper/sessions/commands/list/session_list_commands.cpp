@@ -13,7 +13,6 @@
 #include "pairing/server_text_redaction.h"
 #include "server_answers/authorized_server_call.h"
 #include "sessions/commands/live/codex_rollout_activity.h"
-#include "sessions/commands/live/live_working_state.h"
 #include "sessions/commands/live/peer_rows.h"
 #include "sessions/commands/live/pet_live_rows.h"
 #include "sessions/rows/session_row_reader.h"
@@ -154,6 +153,14 @@ CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoo
     };
 }
 
+// The rows' working states as the pet reads them from the same files.
+std::vector<SessionRow> withLiveActivity(std::vector<SessionRow> rows, const WalkPlaces& places,
+                                         const CursorComposerMeta& composerMeta, SessionTime now) {
+    return withLiveActivity(std::move(rows), claudeActivityReader(places.folders.claudeProjects, now),
+                            codexActivityReader(places.folders.codexSessions, codexOpenThreadIds(places.codexLocks), now),
+                            composerMeta.activity, now);
+}
+
 AgentSessionIndex localIndex(const WalkPlaces& places, const std::filesystem::path& home, SessionTime now,
                              const CursorComposerMeta& composerMeta, const SessionIdSet& starred) {
     return collectAgentSessionIndex(home, now, composerMeta.names, starred,
@@ -277,11 +284,7 @@ void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesyst
     auto [composerMeta, now, places, reply] = startSessionList(helper, home, composer);
     const auto cache = readCachedList(helper, now);
     if (cache && !cache->rows.empty()) {
-        const auto openIds = codexOpenThreadIds(places.codexLocks);
-        auto rows = refreshClaudeTranscriptActivity(cache->rows, claudeActivityReader(places.folders.claudeProjects, now));
-        rows = refreshCodexRolloutActivity(std::move(rows), codexActivityReader(places.folders.codexSessions, openIds, now));
-        rows = applyLiveWorkingState(std::move(rows), now, composerMeta.activity);
-        reply.rows = withoutKeepWarmRows(std::move(rows));
+        reply.rows = withLiveActivity(cache->rows, places, composerMeta, now);
         reply.enabled = cache->enabled;
         reply.reason = cache->reason;
         reply.dropped = cache->dropped;
@@ -290,7 +293,7 @@ void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesyst
     } else {
         const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
         AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
-        reply.rows = withoutKeepWarmRows(applyLiveWorkingState(std::move(index.rows), now, composerMeta.activity));
+        reply.rows = withLiveActivity(std::move(index.rows), places, composerMeta, now);
         reply.dropped = index.dropped;
         reply.partial = true;
         reply.unread.add(index.unread);
@@ -348,9 +351,7 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
 
     auto rows = overlayLiveState(agentRows, peers);
     rows = applyClaudeDesktopTitles(std::move(rows), desktopIndex);
-    rows = refreshClaudeTranscriptActivity(std::move(rows), claudeActivityReader(places.folders.claudeProjects, now));
-    rows = applyLiveWorkingState(std::move(rows), now, composerMeta.activity);
-    rows = withoutKeepWarmRows(std::move(rows));
+    rows = withLiveActivity(std::move(rows), places, composerMeta, now);
     const auto previous = readCachedList(helper, now);
     rows = annotatedScheduledJobs(helper, rows, home, previous ? previous->rows : std::vector<SessionRow>{});
     sortFreshRows(rows);

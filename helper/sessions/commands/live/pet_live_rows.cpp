@@ -49,12 +49,19 @@ std::vector<SessionRow> petLiveRows(const PetLiveInputs& inputs, SessionTime now
     }
     rows = overlayLiveState(rows, inputs.livePeers.value_or(std::vector<SessionRow>{}));
     if (inputs.livePeers) rows = markUnlistedClaudeRowsGone(std::move(rows), *inputs.livePeers);
-    rows = refreshClaudeTranscriptActivity(std::move(rows), inputs.transcriptActivity);
-    rows = refreshCodexRolloutActivity(std::move(rows), inputs.codexActivity);
-    rows = applyLiveWorkingState(std::move(rows), now, inputs.composerActivity);
-    rows = withoutKeepWarmRows(std::move(rows));
+    rows = withLiveActivity(std::move(rows), inputs.transcriptActivity, inputs.codexActivity, inputs.composerActivity, now);
     std::erase_if(rows, [](const SessionRow& row) { return !isPetLiveRow(row); });
     return rows;
+}
+
+std::vector<SessionRow> withLiveActivity(std::vector<SessionRow> rows, const ClaudeActivityReader& transcriptActivity,
+                                         const CodexActivityReader& codexActivity,
+                                         const std::map<std::string, CursorComposerActivity>& composerActivity,
+                                         SessionTime now) {
+    rows = refreshClaudeTranscriptActivity(std::move(rows), transcriptActivity);
+    rows = refreshCodexRolloutActivity(std::move(rows), codexActivity);
+    rows = applyLiveWorkingState(std::move(rows), now, composerActivity);
+    return withoutKeepWarmRows(std::move(rows));
 }
 
 std::vector<SessionRow> discoveredPetRows(const std::set<std::string>& existingIds,

@@ -30,6 +30,13 @@ struct PetLiveInputs {
 };
 
 std::vector<SessionRow> petLiveRows(const PetLiveInputs& inputs, SessionTime now);
+// Each row's working state from what the agents' files say now (a Claude transcript's turn, a
+// Codex rollout's turn, Cursor's composer stamps), keep-warm rows left out: the one pass the
+// lists and the pet all take, so that they count the same sessions as running.
+std::vector<SessionRow> withLiveActivity(std::vector<SessionRow> rows, const ClaudeActivityReader& transcriptActivity,
+                                         const CodexActivityReader& codexActivity,
+                                         const std::map<std::string, CursorComposerActivity>& composerActivity,
+                                         SessionTime now);
 // Rows for open Codex threads and working Cursor composers not yet among `existingIds`; Codex first.
 std::vector<SessionRow> discoveredPetRows(const std::set<std::string>& existingIds,
                                           const std::vector<std::string>& codexOpenIds,

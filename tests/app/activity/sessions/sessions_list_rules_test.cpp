@@ -138,7 +138,9 @@ TEST(SessionsListRules, StatsCountVisibleSessionsOnly) {
     failed.pinned = true;
     const QList<ActivityStatEntry> stats = sessionsStats({waiting, failed, sessionsTestRow("x", "Idle")});
     ASSERT_EQ(stats.size(), 3);
-    EXPECT_EQ(stats[0].value + " " + stats[0].label, "3 ON DISK");
+    // The count is of the sessions the list shows, which stands beside those it leaves out
+    // ("2408 older than 7 days not shown"), never of all the sessions on disk.
+    EXPECT_EQ(stats[0].value + " " + stats[0].label, "3 LISTED");
     EXPECT_EQ(stats[1].value + " " + stats[1].label, "2 WAITING");
     EXPECT_EQ(stats[2].value + " " + stats[2].label, "1 PINNED");
 }

@@ -370,3 +370,50 @@ TEST_F(SessionListCommands, StoppedServerFallsBackAndForeignServerNeverSeesTheTo
 }
 
 }  // namespace
+
+namespace {
+
+// The Codex folder of the day `start` falls on, in UTC, as a rollout started then is filed.
+std::filesystem::path codexDayFolder(const std::filesystem::path& home, std::chrono::system_clock::time_point start) {
+    const auto day = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(start));
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "%04d/%02u/%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return home / ".codex" / "sessions" / folder;
+}
+
+// One home of Codex rollouts alone, written a minute ago: one whose turn is still open and one whose
+// turn has ended. The list, read fresh or quick, and the pet count the same one as running.
+TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
+    TempHome home;
+    const auto start = std::chrono::system_clock::now() - std::chrono::minutes(1);
+    const std::string open = uuidV7(start, 1);
+    const std::string ended = uuidV7(start, 2);
+    const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
+    const json complete{{"type", "event_msg"}, {"payload", {{"type", "task_complete"}}}};
+    for (const auto& [id, records] : {std::pair{open, std::vector<json>{started}},
+                                      std::pair{ended, std::vector<json>{started, complete}}}) {
+        std::vector<json> rollout{{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}}};
+        rollout.insert(rollout.end(), records.begin(), records.end());
+        writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
+                   jsonLines(rollout), start);
+    }
+    Environment environment = home.environment();
+    environment["HOME"] = home.path().string();
+    environment["TZ"] = "UTC";
+    const auto running = [&](const Arguments& arguments) {
+        const ProgramRun run = runHelper(arguments, environment);
+        const json reply = json::parse(run.standardOutput, nullptr, false);
+        std::vector<std::string> ids;
+        for (const json& row : reply.is_object() ? reply["details"].value("sessions", json::array()) : json::array()) {
+            if (row.value("state", "") == "running") ids.push_back(row.value("id", ""));
+        }
+        return ids;
+    };
+    for (const Arguments& arguments :
+         {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
+        EXPECT_EQ(running(arguments), std::vector<std::string>{open}) << arguments.front() << " " << arguments.size();
+    }
+}
+
+}  // namespace

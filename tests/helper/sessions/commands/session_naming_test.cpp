@@ -2,7 +2,8 @@
 // the same name and workspace: the user's first own prompt, past the blocks a coding tool sends
 // ahead of it, else the workspace read from the folder, never a tool's encoded project folder.
 // The files are shaped as the tools write them: a Codex rollout that opens with the tool's
-// instructions and environment blocks, and a Claude transcript of queued prompts only.
+// instructions and environment blocks and a prompt that is a credential alone, a Claude transcript of queued prompts only, and a Cursor
+// transcript whose prompts stand between query tags on lines of their own.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,11 @@ json codexUserMessage(const std::string& text) {
              {{"type", "message"}, {"role", "user"}, {"content", json::array({{{"type", "input_text"}, {"text", text}}})}}}};
 }
 
-// A home with one Codex rollout and one Claude transcript, both written a minute ago.
+json cursorRecord(const std::string& role, const std::string& text) {
+    return {{"role", role}, {"message", {{"content", json::array({{{"type", "text"}, {"text", text}}})}}}};
+}
+
+// A home with one Codex rollout, Claude transcripts and a Cursor transcript written lately.
 class SessionNaming : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,6 +59,8 @@ protected:
                                        "\n\n<INSTRUCTIONS>\nKeep commits small.\n</INSTRUCTIONS>"),
                       codexUserMessage("<environment_context>\n  <cwd>" + dotfiles.string() +
                                        "</cwd>\n  <shell>zsh</shell>\n</environment_context>"),
+                      // A first prompt that was all credential names nothing once redacted.
+                      codexUserMessage("sk-ant-api03-" + std::string(40, 'A')),
                       codexUserMessage("How are you doing?"),
                       {{"type", "response_item"},
                        {"timestamp", secondsAgoText(20)},
@@ -83,6 +90,21 @@ protected:
                                {"timestamp", secondsAgoText(600)},
                                {"message", {{"role", "user"}, {"content", "Calibrate the gauge"}}}}}),
                    secondsBefore(600, std::chrono::system_clock::now()));
+        cursorId = "3f2a1b4c-1111-2222-3333-444455556666";
+        // Cursor names a project's folder after its path without the leading "-".
+        const std::string cursorFolder = "home-mara-src-walker-shop";
+        writeDated(home.path() / ".cursor" / "projects" / cursorFolder / "agent-transcripts" / cursorId /
+                       (cursorId + ".jsonl"),
+                   jsonLines({
+                       cursorRecord("user", "<user_query>\nfix the walker-shop checkout step 3\n</user_query>"),
+                       {{"role", "assistant"},
+                        {"message",
+                         {{"content", json::array({{{"type", "text"}, {"text", "Running the ls command for the checkout."}},
+                                                   {{"type", "tool_use"}, {"name", "Shell"}}})}}}},
+                       cursorRecord("user", "<user_query>\nnow show me the git status\n</user_query>"),
+                       cursorRecord("assistant", "The checkout step is staged."),
+                   }),
+                   secondsBefore(120, std::chrono::system_clock::now()));
         environment = home.environment();
         environment["HOME"] = home.path().string();
         environment["TZ"] = "UTC";
@@ -108,6 +130,7 @@ protected:
     std::string codexId;
     std::string claudeId;
     std::string restoredId;
+    std::string cursorId;
     std::filesystem::path claudeFolder;
 };
 
@@ -126,6 +149,7 @@ TEST_F(SessionNaming, EveryCommandNamesASessionAsItsRowIsNamed) {
          "openclaw-workspace", "openclaw-workspace", false},
         {"a Claude transcript in another user's home folder", restoredId, "claude", "Calibrate the gauge",
          "openclaw-workspace", false},
+        {"a Cursor transcript of query prompts", cursorId, "cursor", "now show me the git status", "home-mara-src-walker-shop", true},
     };
     // The walk first, then the same rows read back from the cache it wrote.
     const json walked = details({"claude-sessions", "--fresh"})["sessions"];
@@ -155,6 +179,43 @@ TEST_F(SessionNaming, EveryCommandNamesASessionAsItsRowIsNamed) {
     ASSERT_FALSE(restored.empty()) << "the search";
     EXPECT_EQ(restored.front().value("name", ""), "Calibrate the gauge") << "the search";
     EXPECT_EQ(restored.front().value("workspace", ""), "openclaw-workspace") << "the search";
+}
+
+// What a Cursor transcript says reaches every surface as the person wrote it, never with the query
+// tags the agent wraps each prompt in: the rows, the search's names and snippets, the pet, the chat
+// and the copy it hands on.
+TEST_F(SessionNaming, CursorPromptsReadWithoutTheirQueryTags) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    const auto rowName = [&](const std::string& surface, const json& rows) {
+        const json* row = rowWithId(rows, cursorId);
+        ASSERT_NE(row, nullptr) << surface << ": " << rows.dump();
+        shown.emplace_back(surface + " name", row->value("name", ""));
+    };
+    rowName("the walk", details({"claude-sessions", "--fresh"})["sessions"]);
+    rowName("the list", details({"claude-sessions", "--quick"})["sessions"]);
+    rowName("the pet", details({"session-pet-live"})["sessions"]);
+    const json hits = details({"claude-sessions-search", "--query", "checkout"}).value("hits", json::array());
+    rowName("the search", hits);
+    if (const json* hit = rowWithId(hits, cursorId)) shown.emplace_back("the search snippet", hit->value("snippet", ""));
+    const json detail = details({"claude-session-detail", "--session", cursorId, "--provider", "cursor"});
+    shown.emplace_back("the chat title", detail.value("title", ""));
+    for (const json& turn : detail.value("turns", json::array())) shown.emplace_back("a chat turn", turn.value("text", ""));
+    shown.emplace_back("the chat's copy", detail.value("copyText", ""));
+
+    for (const auto& [surface, text] : shown) {
+        SCOPED_TRACE(surface);
+        EXPECT_EQ(text.find("user_query"), std::string::npos) << text;
+        if (surface.ends_with(" name") || surface == "the chat title") EXPECT_EQ(text, "now show me the git status");
+    }
+    const auto turnTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& [surface, text] : shown) {
+            if (surface == "a chat turn") texts.push_back(text);
+        }
+        return texts;
+    }();
+    EXPECT_EQ(turnTexts, (std::vector<std::string>{"fix the walker-shop checkout step 3", "Running the ls command for the checkout.",
+                                                   "now show me the git status", "The checkout step is staged."}));
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST(ClaudeMessageText, ProseBlocksAndPictures) {
         {json::array({{{"type", "text"}, {"text", "a"}}, {{"type", "image_url"}}, {{"type", "input_text"}, {"text", "b"}},
                       {{"type", "tool_use"}}, {{"type", "tool_result"}, {"text", "out"}}}),
          "a\n\nb\n\n[image attached]"},
+        // A prompt in query tags reads as its words alone, whatever the agent put around it.
+        {json::array({{{"type", "text"}, {"text", "<attached_files>a.ts</attached_files>\n<user_query>\n fix it \n</user_query>"}},
+                      {{"type", "image"}}}),
+         "fix it\n\n[image attached]"},
+        {"</user_query> kept <user_query>", "</user_query> kept <user_query>"},
         {json::array({{{"type", "text"}, {"text", "a"}}, "not an object"}), std::nullopt},
         {42, std::nullopt},
     };
@@ -51,6 +56,9 @@ TEST(FirstLineTitle, QueryTagsLinesAndCut) {
         {std::string(100, 'w'), std::string(79, 'w') + "…"},
         {repeatedTitlePiece("words ", 20), repeatedTitlePiece("words ", 12) + "words…"},
         {"token KIV_API_TOKEN=" + std::string(40, 'f'), "token [redacted]"},
+        // A line that was all credential titles nothing; the next line with words does.
+        {"KIV_API_TOKEN=" + std::string(40, 'f'), ""},
+        {"  sk-ant-api03-" + std::string(40, 'A') + " \nfix the build", "fix the build"},
         {"<only-tags>", ""},
         {"", ""},
         // A tag is "<", at least one character other than ">", then ">", across lines too.

@@ -19,14 +19,16 @@
 #include "frame/process_identity.h"
 #include "frame/stored_integer.h"
 #include "kiv_common/bounded_input.h"
+#include "kiv_common/full_disk_advice.h"
 
 namespace {
 
-// A full disk is said in the user's words, since freeing space is what they can do about it.
+// A full disk is said in the user's words (the helper's own), since freeing space, or removing
+// files where the disk is out of files, is what they can do about it.
 [[noreturn]] void failState(const std::string& what, const std::filesystem::path& path) {
     const std::string failed = "kiv-launchd could not " + what + " " + path.string();
     if (errno == ENOSPC || errno == EDQUOT) {
-        throw LaunchdFailure(launchd_error::inputOutput, failed + ". " + notEnoughSpaceAdvice);
+        throw LaunchdFailure(launchd_error::inputOutput, failed + ". " + std::string(fullDiskAdvice(path)));
     }
     throw LaunchdFailure(launchd_error::inputOutput, failed + ": " + std::strerror(errno));
 }

@@ -48,8 +48,10 @@ node -e '
   const [base, curl, alone, beside] = JSON.parse(require("fs").readFileSync(file, "utf8")).results.map((r) => r.median * 1000);
   const held = `status beside ${Number(count).toLocaleString("en-US")} descriptors`;
   const rows = [["/bin/true", base], ["curl", curl], ["status", alone], [held, beside]];
-  const ratios = [[`ratio of ${held} to status`, beside / alone, 1.2], ["ratio of status to curl", alone / curl],
-                  [`ratio of ${held} to curl`, beside / curl]];
+  // No number in the label of a ratio, where it would end what reads as the label (bench/lib/figures.py).
+  const ratios = [["ratio of the status beside them to the status without", beside / alone, 1.2],
+                  ["ratio of the status without them to curl", alone / curl],
+                  ["ratio of the status beside them to curl", beside / curl]];
   const width = Math.max(...rows.map(([name]) => `${name} median: `.length), ...ratios.map(([name]) => `${name}: `.length));
   for (const [name, value] of rows) console.log(`${`${name} median: `.padEnd(width)}${value.toFixed(3)} ms`);
   for (const [name, value, target] of ratios) {

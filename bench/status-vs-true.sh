@@ -15,24 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 source "$here/lib/helper-vs-true.sh"
 
-bench_fake_server
-
-bench_control /__fake/server "{\"token\":\"$installed_server_token\"}"
-bench_control /__fake/routes '[
-  {"path":"/api/health","json":{"status":"ok","server":"ok","server_version":"6.30.0",
-    "claude":"2.0.14 (Claude Code)","codex":"codex-cli 0.46.0",
-    "features":{"claude":true,"codex":true,"cursor":true,"claudeSessions":true},
-    "whisper_health":{"server":true,"startupState":"ready"},
-    "capabilities":{"transcription":{"live":{"effectiveModel":"turbo","ready":true}}}}},
-  {"path":"/api/context/status","json":{"available":true,"memory":{"available":true,"total":12},
-    "threads":{"available":true,"total":3},"learning":{"available":true,"state":"ready","needs_you":{"count":2}},
-    "graph":{"available":true,"state":"ready","entities":120,"relationships":340}}}
-]'
-ln -s "$fakes/stand-ins/agent" "$home/tools/agent"
-
-export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=$home/tools:/usr/bin:/bin
-reply=$("$helper" status)
-[[ $reply == *'"running":true'* ]] || { echo "$0: status does not see the fake server: $reply" >&2; exit 1; }
+bench_status_server
 
 # The warm-up runs also leave the Cursor probe cached, as a 12-second poll finds it.
 bench_curl_peer "$helper" status

@@ -24,6 +24,31 @@ bench_fake_server() {
     installed_server_without_recovery
 }
 
+# The server a "status" bench asks (bench_fake_server), answering every route the status asks as a
+# healthy server does, with Cursor's stand-in on PATH, and the environment of the helper runs
+# exported; the bench stops when a status does not see it running.
+bench_status_server() {
+    bench_fake_server
+
+    bench_control /__fake/server "{\"token\":\"$installed_server_token\"}"
+    bench_control /__fake/routes '[
+      {"path":"/api/health","json":{"status":"ok","server":"ok","server_version":"6.30.0",
+        "claude":"2.0.14 (Claude Code)","codex":"codex-cli 0.46.0",
+        "features":{"claude":true,"codex":true,"cursor":true,"claudeSessions":true},
+        "whisper_health":{"server":true,"startupState":"ready"},
+        "capabilities":{"transcription":{"live":{"effectiveModel":"turbo","ready":true}}}}},
+      {"path":"/api/context/status","json":{"available":true,"memory":{"available":true,"total":12},
+        "threads":{"available":true,"total":3},"learning":{"available":true,"state":"ready","needs_you":{"count":2}},
+        "graph":{"available":true,"state":"ready","entities":120,"relationships":340}}}
+    ]'
+    ln -s "$fakes/stand-ins/agent" "$home/tools/agent"
+
+    export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=$home/tools:/usr/bin:/bin
+    local reply
+    reply=$("$helper" status)
+    [[ $reply == *'"running":true'* ]] || { echo "$0: status does not see the fake server: $reply" >&2; exit 1; }
+}
+
 # POST a body to one of the fake server's control routes ("/__fake/routes", "/__fake/server").
 bench_control() {
     node -e '

@@ -37,16 +37,21 @@ std::optional<double> finiteNumber(const std::string& text) {
     return value;
 }
 
-ExpiryRequest parseExpiryRequest(const CommandArguments& args) {
-    const HelperError invalid("invalid clipboard expiry receipt");
+// The request the options make; nothing when one is missing or malformed.
+std::optional<ExpiryRequest> expiryRequestOf(const CommandArguments& args) {
     const auto digest = args.option("--receipt");
     const auto job = args.option("--job");
     const auto expires = args.option("--expires");
-    if (!digest || !isLowercaseHexDigest(*digest)) throw invalid;
-    if (!job || !job->starts_with(kClipboardExpiryLabelPrefix)) throw invalid;
+    if (!digest || !isLowercaseHexDigest(*digest)) return std::nullopt;
+    if (!job || !job->starts_with(kClipboardExpiryLabelPrefix)) return std::nullopt;
     const auto expiresAt = expires ? finiteNumber(*expires) : std::nullopt;
-    if (!expiresAt) throw invalid;
-    return {*digest, *job, *expiresAt};
+    if (!expiresAt) return std::nullopt;
+    return ExpiryRequest{*digest, *job, *expiresAt};
+}
+
+ExpiryRequest parseExpiryRequest(const CommandArguments& args) {
+    if (auto request = expiryRequestOf(args)) return *request;
+    throw HelperError("invalid clipboard expiry receipt");
 }
 
 // An unreadable clipboard cannot hold the token, so it is never cleared.
@@ -65,6 +70,10 @@ bool shouldClearClipboard(const std::string& currentValue, const std::string& ex
                           timestamps::TimePoint now) {
     return stored && stored->digest == expectedDigest && stored->launchdLabel == expectedJob &&
            stored->expiresAt <= timestamps::secondsSince2001(now) && tokenDigest(currentValue) == expectedDigest;
+}
+
+bool expiryCanCarryOut(const ClipboardReceipt& receipt) {
+    return expiryRequestOf(CommandArguments(clipboardExpiryArguments(receipt))).has_value();
 }
 
 void expireClipboard(const KivControlHelper& helper, const CommandArguments& args) {

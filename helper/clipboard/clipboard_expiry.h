@@ -19,6 +19,11 @@ bool shouldClearClipboard(const std::string& currentValue, const std::string& ex
                           const std::string& expectedJob, const std::optional<ClipboardReceipt>& stored,
                           timestamps::TimePoint now);
 
+// Whether the expiry can carry out `receipt` at all: its arguments (clipboardExpiryArguments) are
+// those expireClipboard takes, with an expiry job's label and a token's digest. A receipt that
+// fails can never be carried out, by its job or by the recovery check.
+bool expiryCanCarryOut(const ClipboardReceipt& receipt);
+
 // The "expire-clipboard" subcommand: reads "--receipt" (64 lower-case hexadecimal digits), "--job"
 // (an expiry job label) and "--expires" (a finite number of seconds since 1970) from `args`,
 // sleeps on the helper's clock until the expiry (at most 300 seconds), then clears the clipboard

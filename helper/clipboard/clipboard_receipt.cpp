@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
@@ -37,6 +38,13 @@ void saveClipboardReceipt(const KivControlHelper& helper, const ClipboardReceipt
 }
 
 void removeClipboardReceipt(const KivControlHelper& helper) { ::unlink(helper.paths().clipboardReceiptURL().c_str()); }
+
+std::optional<std::filesystem::path> setClipboardReceiptAside(const KivControlHelper& helper) {
+    const std::filesystem::path& receipt = helper.paths().clipboardReceiptURL();
+    const std::filesystem::path aside = receipt.string() + ".set-aside";
+    if (::rename(receipt.c_str(), aside.c_str()) != 0) return std::nullopt;
+    return aside;
+}
 
 std::string newClipboardExpiryLabel() { return kClipboardExpiryLabelPrefix + randomUUID(); }
 

@@ -3,6 +3,7 @@
 // folder): the token's digest, when the copy expires and the expiry job that will clear it. It
 // holds no secret; the digest only recognises the token on the clipboard.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ std::optional<ClipboardReceipt> loadClipboardReceipt(const KivControlHelper& hel
 void saveClipboardReceipt(const KivControlHelper& helper, const ClipboardReceipt& receipt);
 // Deletes the receipt; a failure only leaves a receipt whose job finds nothing to clear.
 void removeClipboardReceipt(const KivControlHelper& helper);
+// Moves the receipt beside itself, to "clipboard-receipt.json.set-aside" (over an earlier one), for
+// a person to look at; where it went, or nothing when it could not be moved.
+std::optional<std::filesystem::path> setClipboardReceiptAside(const KivControlHelper& helper);
 
 // A new expiry job label: the prefix and a fresh lower-case UUID.
 std::string newClipboardExpiryLabel();

@@ -36,18 +36,18 @@ fs::path temporaryPathFor(const fs::path& target) {
 }
 
 // The platform's error, unless the disk is full: then the user's sentence, naming the file's step
-// as `what` does.
-[[noreturn]] void throwPlatformError(const char* what) {
+// as `what` does, with the advice for the disk of `file`, the file written.
+[[noreturn]] void throwPlatformError(const char* what, const fs::path& file) {
     const int error = errno;
-    throwWriteError(error, std::string(what) + ".", what);
+    throwWriteError(error, std::string(what) + ".", what, file);
 }
 
-void writeAllDurably(int descriptor, std::string_view bytes) {
+void writeAllDurably(int descriptor, std::string_view bytes, const fs::path& file) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            throwPlatformError("Could not write durable state file");
+            throwPlatformError("Could not write durable state file", file);
         }
         bytes.remove_prefix(static_cast<size_t>(written));
     }
@@ -58,27 +58,27 @@ void writeAllDurably(int descriptor, std::string_view bytes) {
 [[noreturn]] void discardTemporary(int descriptor, const fs::path& temporary, int error, const char* what) {
     ::close(descriptor);
     ::unlink(temporary.c_str());
-    throwWriteError(error, std::string(what) + ".", what);
+    throwWriteError(error, std::string(what) + ".", what, temporary);
 }
 
 // Writes `bytes` at the descriptor's place, flushes them and gives the file its mode: the bytes are
 // on stable storage before the rename can publish them.
-void fillDurably(int descriptor, std::string_view bytes, mode_t permissions) {
-    writeAllDurably(descriptor, bytes);
-    if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
+void fillDurably(int descriptor, std::string_view bytes, mode_t permissions, const fs::path& file) {
+    writeAllDurably(descriptor, bytes, file);
+    if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file", file);
     // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
-    if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
+    if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions", file);
 }
 
 // `fillDurably`, then the file closed.
-void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
+void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions, const fs::path& file) {
     try {
-        fillDurably(descriptor, bytes, permissions);
+        fillDurably(descriptor, bytes, permissions, file);
     } catch (...) {
         ::close(descriptor);
         throw;
     }
-    if (::close(descriptor) != 0) throwPlatformError("Could not close durable state file");
+    if (::close(descriptor) != 0) throwPlatformError("Could not close durable state file", file);
 }
 
 // ".<name>.<UUID>.tmp" with the UUID in upper case, as temporaryPathFor makes them.
@@ -155,16 +155,16 @@ int createTemporary(const fs::path& target, const fs::path& temporary, mode_t pe
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
     if (descriptor < 0) {
-        if (isFullDiskCode(errno)) throw FullDiskError("Could not create durable state file.");
+        if (isFullDiskCode(errno)) throw FullDiskError("Could not create durable state file.", temporary);
         throw HelperError("Could not create durable state file.");
     }
     return descriptor;
 }
 
-// A rename onto the target that failed; for want of space (a folder that must grow to take the new
+// A rename onto `target` that failed; for want of space (a folder that must grow to take the new
 // name) the full-disk sentence.
-[[noreturn]] void throwRenameError() {
-    if (isFullDiskCode(errno)) throw FullDiskError("Could not atomically commit durable state.");
+[[noreturn]] void throwRenameError(const fs::path& target) {
+    if (isFullDiskCode(errno)) throw FullDiskError("Could not atomically commit durable state.", target);
     throw HelperError("Could not atomically commit durable state.");
 }
 
@@ -173,8 +173,8 @@ int createTemporary(const fs::path& target, const fs::path& temporary, mode_t pe
 void publish(int descriptor, const fs::path& temporary, std::string_view bytes, const fs::path& target,
              mode_t permissions, const ReplacingRename& rename) {
     try {
-        fillAndClose(descriptor, bytes, permissions);
-        if (rename(temporary.c_str(), target.c_str()) != 0) throwRenameError();
+        fillAndClose(descriptor, bytes, permissions, temporary);
+        if (rename(temporary.c_str(), target.c_str()) != 0) throwRenameError(target);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
@@ -233,10 +233,10 @@ void ReservedDurableFile::commit(std::string_view bytes) {
     // the flush that publishes the bytes makes the cut durable with them. Filled from its start, so
     // that a commit tried again after a failure writes the same file whole.
     if (::ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) {
-        throwPlatformError("Could not write durable state file");
+        throwPlatformError("Could not write durable state file", temporary_);
     }
-    fillDurably(descriptor_, bytes, permissions_);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throwRenameError();
+    fillDurably(descriptor_, bytes, permissions_, temporary_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throwRenameError(target_);
     ::close(std::exchange(descriptor_, -1));
     fsyncDirectory(folderOf(target_));
 }
@@ -249,9 +249,9 @@ bool writeNewFileOnce(std::string_view bytes, const fs::path& target, mode_t per
     sweepAbandonedTemporaries(folderOf(target));
     const fs::path temporary = temporaryPathFor(target);
     int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-    if (descriptor < 0) throwPlatformError("Could not create a temporary file");
+    if (descriptor < 0) throwPlatformError("Could not create a temporary file", temporary);
     try {
-        fillAndClose(descriptor, bytes, permissions);
+        fillAndClose(descriptor, bytes, permissions, temporary);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
@@ -263,15 +263,15 @@ bool writeNewFileOnce(std::string_view bytes, const fs::path& target, mode_t per
     if (renameError == EEXIST) return false;
     if (renameError != EINVAL && renameError != ENOSYS && renameError != ENOTSUP) {
         errno = renameError;
-        throwPlatformError("Could not move the temporary file into place");
+        throwPlatformError("Could not move the temporary file into place", target);
     }
     descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
     if (descriptor < 0) {
         if (errno == EEXIST) return false;
-        throwPlatformError("Could not create the file");
+        throwPlatformError("Could not create the file", target);
     }
     try {
-        fillAndClose(descriptor, bytes, permissions);
+        fillAndClose(descriptor, bytes, permissions, target);
     } catch (...) {
         ::unlink(target.c_str());
         throw;

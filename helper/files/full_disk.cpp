@@ -2,23 +2,24 @@
 
 #include "files/full_disk.h"
 
-#include "files/room_left.h"
+#include "kiv_common/room_left.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace {
-
-constexpr std::uintmax_t kSmallestBlockBytes = 4096;
 
 // npm exits with the errno of the error that stopped it, negated, as an exit status (-28 & 0xff).
 constexpr std::int32_t kNpmNoSpaceExitStatus = 256 - ENOSPC;
 
 }  // namespace
 
-FullDiskError::FullDiskError(std::string_view step)
-    : HelperError(std::string(step) + " " + std::string(kFullDiskAdvice)) {}
+FullDiskError::FullDiskError(std::string_view step, std::string_view advice)
+    : HelperError(std::string(step) + " " + std::string(advice)), advice_(advice) {}
+
+FullDiskError::FullDiskError(std::string_view step, const std::filesystem::path& where)
+    : FullDiskError(step, fullDiskAdvice(where)) {}
 
 bool isFullDiskCode(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT; }
 
@@ -32,16 +33,24 @@ bool isFullDisk(const std::exception& error) {
            isFullDiskCode(platform->code().value());
 }
 
-void throwWriteError(int errorNumber, std::string_view step, const char* what) {
-    if (isFullDiskCode(errorNumber)) throw FullDiskError(step);
+std::string_view fullDiskAdviceOf(const std::exception& error) {
+    if (const auto* full = dynamic_cast<const FullDiskError*>(&error)) return full->advice();
+    if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error); file && !file->path1().empty()) {
+        return fullDiskAdvice(file->path1());
+    }
+    return kNoSpaceAdvice;
+}
+
+void throwWriteError(int errorNumber, std::string_view step, const char* what, const std::filesystem::path& where) {
+    if (isFullDiskCode(errorNumber)) throw FullDiskError(step, where);
     throw std::system_error(errorNumber, std::generic_category(), what);
 }
 
-bool hasRoomForFiles(const std::filesystem::path& folder, std::uintmax_t blocks) {
+std::optional<std::string_view> roomShortfall(const std::filesystem::path& folder, std::uintmax_t blocks) {
     const auto room = roomLeftFor(folder);
-    if (!room) return true;
-    const std::uintmax_t block = std::max<std::uintmax_t>(room->blockBytes, kSmallestBlockBytes);
-    return room->bytes >= blocks * block && room->files >= blocks;
+    if (!room) return std::nullopt;
+    if (room->bytes >= blocks * smallFileBytes(*room) && room->files >= blocks) return std::nullopt;
+    return fullDiskAdvice(*room, blocks);
 }
 
 bool npmRanOutOfSpace(const CommandResult& run) {

@@ -45,9 +45,9 @@ CommandResult runNpm(const KivControlHelper& helper, const NodeTools& tools, con
     return runProgram(helper, tools.npm, arguments, options);
 }
 
-// The step's sentence, followed by what to do when npm ran out of space.
-[[noreturn]] void failNpmStep(const CommandResult& run, const std::string& sentence) {
-    if (npmRanOutOfSpace(run)) throw FullDiskError(sentence);
+// The step's sentence, followed by what to do when npm ran out of space writing into `staging`.
+[[noreturn]] void failNpmStep(const CommandResult& run, const std::string& sentence, const fs::path& staging) {
+    if (npmRanOutOfSpace(run)) throw FullDiskError(sentence, staging);
     throw HelperError(sentence);
 }
 
@@ -65,7 +65,7 @@ fs::path downloadProvenArtifact(const KivControlHelper& helper, const NodeTools&
                                    staging.string(), "--json"},
                                   false, npmPackTimeout);
     std::optional<std::string> tarballName = packed.code == 0 ? packedTarballName(packed.output) : std::nullopt;
-    if (!tarballName) failNpmStep(packed, "npm could not download the immutable registry artifact.");
+    if (!tarballName) failNpmStep(packed, "npm could not download the immutable registry artifact.", staging);
 
     const fs::path tarball = staging / *tarballName;
     if (registryIntegrity(tarball) != integrity) {
@@ -84,7 +84,7 @@ void installArtifact(const KivControlHelper& helper, const NodeTools& tools, con
                                      {"install", "--prefix", staging.string(), "--ignore-scripts", "--omit=dev",
                                       "--no-audit", "--no-fund", artifact.string()},
                                      true, npmInstallTimeout);
-    if (installed.code != 0) failNpmStep(installed, "npm server installation failed. Open the Kiv Control log for details.");
+    if (installed.code != 0) failNpmStep(installed, "npm server installation failed. Open the Kiv Control log for details.", staging);
 }
 
 // Moves the verified staging to `target`, or, when a generation is already in place there,
@@ -119,7 +119,8 @@ RegistryRelease resolveVersion(const KivControlHelper& helper, const std::string
     // what is published.
     if (npmRanOutOfSpace(answer)) {
         throw FullDiskError(latest ? "Could not resolve the latest npm server release."
-                                   : "Could not resolve server " + requested + " on npm.");
+                                   : "Could not resolve server " + requested + " on npm.",
+                            helper.paths().support());
     }
     throw HelperError(latest ? "Could not resolve the latest npm server release."
                              : "Server " + requested + " is not published on npm yet.");

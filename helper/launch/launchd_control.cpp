@@ -54,11 +54,12 @@ void requireLaunchctl(const KivControlHelper& helper, const Arguments& arguments
     if (result.code == 0) return;
     // A service manager whose state did not fit on the disk says so in the helper's own advice:
     // the failure is a full disk, which each caller tells in its own words.
-    const std::size_t advice = result.output.rfind(kFullDiskAdvice);
-    if (advice != std::string::npos) {
-        std::string step = failurePrefix + result.output.substr(0, advice);
+    for (const std::string_view advice : kFullDiskAdvices) {
+        const std::size_t at = result.output.rfind(advice);
+        if (at == std::string::npos) continue;
+        std::string step = failurePrefix + result.output.substr(0, at);
         while (!step.empty() && std::isspace(static_cast<unsigned char>(step.back()))) step.pop_back();
-        throw FullDiskError(step);
+        throw FullDiskError(step, advice);
     }
     throw HelperError(failurePrefix + result.output);
 }

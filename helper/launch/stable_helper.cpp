@@ -30,7 +30,7 @@ constexpr const char* kCopyStep = "Could not copy the Kiv Control helper to its 
 // The file system's error as the library copy gave it, unless the disk is full.
 [[noreturn]] void throwCopyError(const char* what, const fs::path& file) {
     const int error = errno;
-    if (isFullDiskCode(error)) throw FullDiskError(kCopyStep);
+    if (isFullDiskCode(error)) throw FullDiskError(kCopyStep, file);
     throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
 }
 

@@ -69,8 +69,9 @@ std::optional<std::string> tokenIfReadable(const KivControlHelper& helper) {
 }
 
 void throwServerRefusal(const KivControlHelper& helper, const char* refusal) {
-    if (!serversFolderLacksRoom(helper)) throw HelperError(refusal);
-    throw FullDiskError(std::string(refusal) + " " + whereTheServerStands(helper));
+    const auto shortfall = serversFolderShortfall(helper);
+    if (!shortfall) throw HelperError(refusal);
+    throw FullDiskError(std::string(refusal) + " " + whereTheServerStands(helper), *shortfall);
 }
 
 MaintenanceLease requestAdoption(KivControlHelper& helper, const MaintenanceLease& lease, const nlohmann::json& status) {

@@ -97,7 +97,7 @@ void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease
         return;
     case UnrecordedOutcome::ended: {
         clearAskedOperation(helper);
-        if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
+        if (isFullDisk(failure)) refuseForWantOfRoom(helper, change, fullDiskAdviceOf(failure));
         // A cross-boot operation was ended through a restart of the server, a same-boot one released.
         const std::string opened = lease.scope == "cross_boot"
                                        ? "Kiv Control restarted the server to open its admissions again"
@@ -137,7 +137,7 @@ void noteAskedOperation(const KivControlHelper& helper, const MaintenanceLease& 
     try {
         saveAskedOperation(helper, note);
     } catch (const std::exception& failure) {
-        if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
+        if (isFullDisk(failure)) refuseForWantOfRoom(helper, change, fullDiskAdviceOf(failure));
         throw;
     }
 }

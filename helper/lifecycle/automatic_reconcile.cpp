@@ -56,11 +56,21 @@ void checkInPlace(KivControlHelper& helper) {
 
 // A copy whose one-shot expiry job never ran (the Mac slept, or the job was lost) is cleared
 // here once due; the routine itself leaves the clipboard alone unless it still holds the token.
+// A due receipt that no expiry can carry out would refuse every check after it: it is set aside,
+// which says it once.
 void expireOverdueClipboardCopy(const KivControlHelper& helper) {
     const auto receipt = loadClipboardReceipt(helper);
-    if (!receipt) return;
-    if (receipt->expiresAt <= timestamps::secondsSince2001(helper.clock().now())) {
+    if (!receipt || receipt->expiresAt > timestamps::secondsSince2001(helper.clock().now())) return;
+    if (expiryCanCarryOut(*receipt)) {
         expireClipboard(helper, CommandArguments(clipboardExpiryArguments(*receipt)));
+        return;
+    }
+    const std::string unusable = "The receipt of a copied pairing token names no expiry Kiv Control can carry out, so it ";
+    if (const auto aside = setClipboardReceiptAside(helper)) {
+        helper.noteForTheReply(unusable + "was moved to " + helper.redactPath(aside->string()) + ", which you may remove.");
+    } else {
+        helper.noteForTheReply(unusable + "stands at " + helper.redactPath(helper.paths().clipboardReceiptURL().string()) +
+                               " and could not be moved: remove it.");
     }
 }
 

@@ -70,7 +70,7 @@ void writePair(const CertificatePair& pair, const fs::path& certificate, const f
     } catch (const std::exception& error) {
         removeQuietly(certificate);
         removeQuietly(key);
-        if (isFullDisk(error)) throw FullDiskError("Could not write the HTTPS certificate.");
+        if (isFullDisk(error)) throw FullDiskError("Could not write the HTTPS certificate.", fullDiskAdviceOf(error));
         throw;
     }
 }

@@ -1,7 +1,9 @@
-// Matches the kernel's socket tables against every readable descriptor table once per question,
-// so that a snapshot of both server ports costs one pass over /proc, not a child program per port.
-// The pass reads folders in large batches, passes over processes without descriptors and follows
-// only the links it may read, since a status poll pays for it every few seconds.
+// Matches the kernel's socket tables against the readable descriptor tables once per question, so
+// that a snapshot of both server ports costs one pass, not a child program per port: through the
+// processes where the listeners are expected first, and over the rest of /proc only for a socket
+// not found there, since a status poll pays for it every few seconds and a desktop's other
+// programs hold thousands of descriptors. The pass reads folders in large batches, passes over
+// processes without descriptors and follows only the links it may read.
 
 #include "platform/listeners.h"
 
@@ -123,9 +125,10 @@ bool holdsNoDescriptor(int processFolders, const std::string& folder) {
     return fstatat(processFolders, folder.c_str(), &descriptors, 0) == 0 && descriptors.st_size == 0;
 }
 
-// Adds the process to the ports of every listening socket among its descriptors.
+// Adds the process to the ports of every listening socket among its descriptors, and those sockets
+// to `found`.
 void collectHolder(int processFolders, pid_t pid, bool countsReported, const std::map<unsigned long, int>& inodes,
-                   ListenerMap& listeners) {
+                   ListenerMap& listeners, std::set<unsigned long>& found) {
     const std::string folder = std::to_string(pid) + "/fd";
     if (countsReported && holdsNoDescriptor(processFolders, folder)) return;
     int descriptors = openat(processFolders, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -141,10 +144,54 @@ void collectHolder(int processFolders, pid_t pid, bool countsReported, const std
         if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return true;
         auto inode = socketInode(std::string_view(link, static_cast<size_t>(length)));
         if (!inode) return true;
-        if (auto port = inodes.find(*inode); port != inodes.end()) listeners[port->second].insert(pid);
+        if (auto port = inodes.find(*inode); port != inodes.end()) {
+            listeners[port->second].insert(pid);
+            found.insert(*inode);
+        }
         return true;
     });
     close(descriptors);
+}
+
+// Far more processes than a server and its helpers make: a job that forks without end is looked
+// through this far, and its other processes then with the rest of the machine.
+constexpr std::size_t kMostProcessesOfAJob = 4096;
+
+// Calls `visit` with each process number of a "children" file ("123 456 ").
+template <class Visit>
+void forEachChildListed(int processFolders, const std::string& file, Visit&& visit) {
+    const int children = openat(processFolders, file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (children < 0) return;
+    std::string text;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(children, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
+    close(children);
+    for (std::string_view field : whitespaceFields(text)) {
+        if (auto child = parsed<pid_t>(field, 10); child && *child > 0) visit(*child);
+    }
+}
+
+// The process and its descendants, as each thread's "children" file in /proc names them (the
+// kernel keeps them per thread): the processes of a job, found without a walk of every process.
+// Where the kernel keeps no such files, only the process itself.
+std::vector<pid_t> processAndDescendants(int processFolders, pid_t root) {
+    std::vector<pid_t> tree{root};
+    std::set<pid_t> seen{root};
+    for (std::size_t next = 0; next < tree.size() && tree.size() < kMostProcessesOfAJob; ++next) {
+        const std::string tasks = std::to_string(tree[next]) + "/task";
+        const int threads = openat(processFolders, tasks.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (threads < 0) continue;
+        forEachName(threads, [&](const char* thread) {
+            if (!numberOfEntry(thread)) return true;
+            forEachChildListed(processFolders, tasks + "/" + thread + "/children", [&](pid_t child) {
+                if (tree.size() < kMostProcessesOfAJob && seen.insert(child).second) tree.push_back(child);
+            });
+            return true;
+        });
+        close(threads);
+    }
+    return tree;
 }
 
 // Calls `visit` with the socket of every row of a /proc/net/tcp or tcp6 table in the LISTEN state.
@@ -203,7 +250,8 @@ ListeningSockets readListeningSockets(const std::set<int>& ports) {
     return reachableFromLoopback(allListeningSockets(ports));
 }
 
-ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports) {
+ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports,
+                               std::optional<pid_t> expectedHolder) {
     ListenerMap listeners;
     for (int port : ports) listeners[port];
     std::map<unsigned long, int> inodes;
@@ -216,11 +264,25 @@ ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vecto
     int processFolders = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (processFolders < 0) return listeners;
     const bool countsReported = descriptorCountsReported(processFolders);
-    forEachName(processFolders, [&](const char* name) {
-        auto pid = numberOfEntry(name);
-        if (pid && *pid > 0) collectHolder(processFolders, *pid, countsReported, inodes, listeners);
-        return true;
-    });
+    std::set<unsigned long> found;
+    std::set<pid_t> lookedThrough;
+    if (expectedHolder && *expectedHolder > 0) {
+        for (pid_t pid : processAndDescendants(processFolders, *expectedHolder)) {
+            collectHolder(processFolders, pid, countsReported, inodes, listeners, found);
+            lookedThrough.insert(pid);
+        }
+        for (unsigned long inode : found) inodes.erase(inode);
+    }
+    // The rest of the machine, for the sockets the expected processes do not hold.
+    if (!inodes.empty()) {
+        forEachName(processFolders, [&](const char* name) {
+            auto pid = numberOfEntry(name);
+            if (pid && *pid > 0 && !lookedThrough.contains(*pid)) {
+                collectHolder(processFolders, *pid, countsReported, inodes, listeners, found);
+            }
+            return true;
+        });
+    }
     close(processFolders);
     return listeners;
 }

@@ -4,6 +4,7 @@
 // their holders from the links "socket:[inode]" in /proc/<pid>/fd. As with lsof, only processes whose descriptors this user may read are found.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <sys/types.h>
@@ -23,8 +24,13 @@ ListeningSockets readListeningSockets(const std::set<int>& ports);
 
 // The holders of the sockets of a read the caller made of (at least) `ports`: every port asked for
 // is a key; a port nothing (visible) listens on maps to the empty set. Never fails: an unreadable
-// table reads as no listener.
-ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports);
+// table reads as no listener. Where the caller knows which process the listeners are expected to
+// be (`expectedHolder`: the server job's, as the service manager names it), that process and its
+// descendants are looked through first, and every other process only for a socket none of them
+// holds: a socket found there is not sought further, so the cost of the common case does not grow
+// with the descriptors the machine's other programs hold.
+ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports,
+                               std::optional<pid_t> expectedHolder = std::nullopt);
 
 // Whether a socket the helper's connection could reach may listen on the port, whoever holds it:
 // read from the kernel's tables alone, so a listener of another user counts too. True also when a

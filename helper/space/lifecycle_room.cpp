@@ -17,25 +17,26 @@ void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_v
     const std::array<std::filesystem::path, 3> folders{paths.runtimeRoot(), paths.configDir(),
                                                        paths.plistURL().parent_path()};
     for (const auto& folder : folders) {
-        if (!hasRoomForFiles(folder, blocks)) refuseForWantOfRoom(helper, change);
+        if (const auto shortfall = roomShortfall(folder, blocks)) refuseForWantOfRoom(helper, change, *shortfall);
     }
 }
 
-void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change) {
+void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change, std::string_view advice) {
     throw FullDiskError("There is no room to record " + std::string(change) + ", so nothing was changed. " +
-                        whereTheServerStands(helper));
+                            whereTheServerStands(helper),
+                        advice);
 }
 
-bool serversFolderLacksRoom(const KivControlHelper& helper) {
-    return !hasRoomForFiles(helper.paths().configDir(), kRoomToCommitAnOperation);
+std::optional<std::string_view> serversFolderShortfall(const KivControlHelper& helper) {
+    return roomShortfall(helper.paths().configDir(), kRoomToCommitAnOperation);
 }
 
 ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,
                                 const std::function<ReservedDurableFile()>& reserve) {
     try {
         return reserve();
-    } catch (const FullDiskError&) {
-        refuseForWantOfRoom(helper, change);
+    } catch (const FullDiskError& full) {
+        refuseForWantOfRoom(helper, change, full.advice());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,12 +32,13 @@ inline constexpr std::uintmax_t kRoomToRecordACommit = 3;
 inline constexpr std::uintmax_t kRoomToHandOverAnOperation = 3;
 
 // Throws FullDiskError "There is no room to record <change>, so nothing was changed. <where the
-// server stands>" (then the full-disk advice) when a folder the change writes its records to (the
-// runtime folder, the server's folder ~/.kiv-glasses, the launch agents) has fewer than `blocks`
-// free, or fewer files (inodes) than that, or the user's quota allows less (`hasRoomForFiles`).
+// server stands>" (then the full-disk advice for what the disk lacks) when a folder the change
+// writes its records to (the runtime folder, the server's folder ~/.kiv-glasses, the launch agents)
+// has fewer than `blocks` free, or fewer files (inodes) than that, or the user's quota allows less
+// (`roomShortfall`).
 void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_view change, std::uintmax_t blocks);
-// Throws that refusal: the room for `change`'s records could not be had.
-[[noreturn]] void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change);
+// Throws that refusal, ending with `advice`: the room for `change`'s records could not be had.
+[[noreturn]] void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change, std::string_view advice);
 // The room `reserve` takes ahead for a record of `change` (`state/state_files.h`), or that refusal
 // when the disk cannot give it.
 ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,
@@ -49,9 +51,10 @@ ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view
 // (destroys it) right before the service manager starts the successor. Or that refusal.
 ReservedDurableFile reserveRoomForARestart(const KivControlHelper& helper, std::string_view change);
 
-// Whether the folder where the server keeps its own state (~/.kiv-glasses) lacks the room of a
-// change that commits an operation: a refusal of the server is then put down to the full disk.
-bool serversFolderLacksRoom(const KivControlHelper& helper);
+// What the folder where the server keeps its own state (~/.kiv-glasses) lacks of the room of a
+// change that commits an operation (`roomShortfall`): a refusal of the server is then put down to
+// the full disk.
+std::optional<std::string_view> serversFolderShortfall(const KivControlHelper& helper);
 
 // "The server is not running.", "The server is still running." (it accepts work), or "The server is
 // running with its admissions closed.", as the listeners and the server's maintenance status say now.

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "frame/helper_error.h"
@@ -168,9 +169,15 @@ MutationLock::~MutationLock() {
 bool MutationLock::askedForByAnotherCommand() const {
     if (!givesWay_) return false;
     // Open for writing, as an exclusive lock needs on NFS; a question the file system refuses to
-    // tell is nobody's, and the holder goes on.
-    const int asked = ::open(askedFile_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    // tell is nobody's, and the holder goes on. Without blocking, and only a regular file counts:
+    // a FIFO put there would hold the opening, and with it the lock, until something read it.
+    const int asked = ::open(askedFile_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (asked < 0) return false;
+    struct stat standing {};
+    if (::fstat(asked, &standing) != 0 || !S_ISREG(standing.st_mode)) {
+        ::close(asked);
+        return false;
+    }
     const bool someoneWaits = tryExclusiveLock(asked) == ExclusiveLockTry::held;
     ::close(asked);
     return someoneWaits;

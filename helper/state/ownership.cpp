@@ -70,9 +70,11 @@ bool nothingListens(const std::map<int, std::set<pid_t>>& listeners) {
     return std::all_of(listeners.begin(), listeners.end(), [](const auto& entry) { return entry.second.empty(); });
 }
 
-// The listeners of a read of the server's ports, under the keys listenerOwners gives them.
-std::map<int, std::set<pid_t>> listenersOfServerPorts(const ListeningSockets& sockets, int httpPort) {
-    ListenerMap found = listeningProcesses(sockets, {httpPort, kServerHTTPSPort});
+// The listeners of a read of the server's ports, under the keys listenerOwners gives them, looked
+// for first among the processes of the server job, when its process is known.
+std::map<int, std::set<pid_t>> listenersOfServerPorts(const ListeningSockets& sockets, int httpPort,
+                                                      std::optional<pid_t> servicePID = std::nullopt) {
+    ListenerMap found = listeningProcesses(sockets, {httpPort, kServerHTTPSPort}, servicePID);
     return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
 }
 
@@ -129,7 +131,7 @@ OwnershipSnapshot snapshotOf(const KivControlHelper& helper, const std::optional
     snapshot.httpPort = loopbackAPIPort(helper.environment());
     // One read of the kernel's socket tables answers both who listens and whose sockets they are.
     const ListeningSockets sockets = readListeningSockets({snapshot.httpPort, kServerHTTPSPort});
-    snapshot.listeners = listenersOfServerPorts(sockets, snapshot.httpPort);
+    snapshot.listeners = listenersOfServerPorts(sockets, snapshot.httpPort, service.pid);
     snapshot.anotherUserListens = anotherUserListensOn(sockets, snapshot.httpPort, geteuid()) ||
                                   anotherUserListensOn(sockets, kServerHTTPSPort, geteuid());
     const std::optional<PropertyListDictionary> plist = launchAgentPropertyList(helper);

@@ -24,7 +24,7 @@ constexpr std::size_t appCopyBlockBytes = 1 << 20;
 constexpr const char* appCopyStep = "Could not copy the Kiv Control application folder.";
 
 [[noreturn]] void throwAppCopyError(const fs::path& path) {
-    throwWriteError(errno, appCopyStep, path.c_str());
+    throwWriteError(errno, appCopyStep, path.c_str(), path);
 }
 
 // Copies the bytes [start, end) of `source` to the same offsets of `target`.

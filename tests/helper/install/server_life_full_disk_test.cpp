@@ -7,10 +7,11 @@
 
 namespace {
 
-// A lifecycle change refused before it touched the server, for want of room for its records.
-std::string noRoomToRecord(const std::string& change, const std::string& standing) {
-    return "There is no room to record " + change + ", so nothing was changed. " + standing + " " +
-           std::string(kFullDiskAdvice);
+// A lifecycle change refused before it touched the server, for want of room for its records, and
+// the advice of what the home ran short of.
+std::string noRoomToRecord(const std::string& change, const std::string& standing,
+                           std::string_view advice = kNoSpaceAdvice) {
+    return "There is no room to record " + change + ", so nothing was changed. " + standing + " " + std::string(advice);
 }
 constexpr const char* kStillRunning = "The server is still running.";
 // Files (inodes) enough for an install and an update, few enough to use up in a moment.
@@ -50,7 +51,7 @@ public:
         EXPECT_EQ(launchctl(helper(), {"list"}).code, 0);
         disk->fill(1);
         const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
-        EXPECT_NE(login.standardError.find(kFullDiskAdvice), std::string::npos) << login.standardError;
+        EXPECT_NE(login.standardError.find(kNoSpaceAdvice), std::string::npos) << login.standardError;
         EXPECT_FALSE(answersOnPort()) << "a server serves without its supervisor";
         EXPECT_EQ(settledSupervisorsOf(KivControlHelper::label, 0), 0);
         EXPECT_EQ(settledSupervisorsOf(KivControlHelper::recoveryLabel, 0), 0);
@@ -105,7 +106,7 @@ public:
             runHelperWith({"update"}, {{PausedRuns::variable, "enabled " + std::string(KivControlHelper::recoveryLabel)}});
         EXPECT_TRUE(paused.filled()) << "the disk never filled";
         EXPECT_FALSE(update.ok()) << update.message();
-        EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
+        EXPECT_NE(update.message().find(kNoSpaceAdvice), std::string::npos) << update.message();
         disk->makeRoom();
         EXPECT_TRUE(recoveryServiceLoaded(helper())) << "no recovery check runs any more";
         return helperRun({"status"}, ownNpm);
@@ -151,16 +152,20 @@ public:
         return stopShortOfRoomThenSpaceFreed([&] { disk->fill(freePages); });
     }
     InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
-    // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk.
-    InstallRun stopWithNoFileLeftThenSpaceFreed() { return stopShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(); }); }
+    // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk, saying
+    // that files are what is short.
+    InstallRun stopWithNoFileLeftThenSpaceFreed() {
+        return stopShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(); }, "tmpfs", kNoNewFileAdvice);
+    }
     InstallRun stopShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom,
-                                             const std::string& fileSystem = "tmpfs") {
+                                             const std::string& fileSystem = "tmpfs",
+                                             std::string_view advice = kNoSpaceAdvice) {
         if (!mountHomeToFill(fileSystem)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
         useUpRoom();
         const InstallRun refused = helperRun({"stop"}, ownNpm);
-        EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning)) << refused.program.standardError;
+        EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning, advice)) << refused.program.standardError;
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused stop left the server degraded";
         EXPECT_FALSE(loadMaintenanceLease(helper())) << "the refused stop left a receipt";
         disk->makeRoom();
@@ -190,7 +195,7 @@ public:
     }
     // The same in a home with blocks to spare and two files (inodes) left.
     InstallRun startWithTwoFilesLeftAfterAStopThenSpaceFreed() {
-        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->useUpFiles(2); });
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->useUpFiles(2); }, "tmpfs", kNoNewFileAdvice);
     }
     InstallRun startOnAFullBtrfsHomeAfterAStopThenSpaceFreed() {
         return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fill(); }, "btrfs");
@@ -199,7 +204,8 @@ public:
         return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fillMetadata(); }, "btrfs");
     }
     InstallRun startShortOfRoomAfterAStopThenSpaceFreed(const std::function<void()>& useUpRoom,
-                                                        const std::string& fileSystem = "tmpfs") {
+                                                        const std::string& fileSystem = "tmpfs",
+                                                        std::string_view advice = kNoSpaceAdvice) {
         if (!mountHomeToFill(fileSystem)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
@@ -207,7 +213,7 @@ public:
         EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
         useUpRoom();
         const InstallRun refused = helperRun({"start"}, ownNpm);
-        EXPECT_EQ(refused.message(), noRoomToRecord("the start", kNotRunning)) << refused.program.standardError;
+        EXPECT_EQ(refused.message(), noRoomToRecord("the start", kNotRunning, advice)) << refused.program.standardError;
         EXPECT_FALSE(answersOnPort()) << "the refused start left a server";
         EXPECT_TRUE(loadMaintenanceLease(helper())) << "the stop's receipt went";
         disk->makeRoom();
@@ -221,9 +227,10 @@ public:
         return rollbackShortOfRoomThenSpaceFreed([&] { disk->fill(3); });
     }
     InstallRun rollbackWithTwoFilesLeftThenSpaceFreed() {
-        return rollbackShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(2); });
+        return rollbackShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(2); }, kNoNewFileAdvice);
     }
-    InstallRun rollbackShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom) {
+    InstallRun rollbackShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom,
+                                                 std::string_view advice = kNoSpaceAdvice) {
         if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
@@ -231,7 +238,7 @@ public:
         EXPECT_EQ(updated.message(), installed(kNew)) << updated.program.standardError;
         useUpRoom();
         const InstallRun refused = helperRun({"rollback"}, ownNpm);
-        EXPECT_EQ(refused.message(), noRoomToRecord("the rollback", kStillRunning)) << refused.program.standardError;
+        EXPECT_EQ(refused.message(), noRoomToRecord("the rollback", kStillRunning, advice)) << refused.program.standardError;
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused rollback left the server down";
         EXPECT_FALSE(loadMaintenanceLease(helper())) << "the refused rollback left a receipt";
         disk->makeRoom();
@@ -320,7 +327,7 @@ using ServerLifeOnAFullDisk = ServerLifeScenarios<FullDiskRows>;
 
 TEST_P(ServerLifeOnAFullDisk, EndWithOneHealthyServerAndNothingHalfWritten) { liveTheRow(); }
 
-const std::string kFullDiskInstall = "Could not resolve server 6.29.0 on npm. " + std::string(kFullDiskAdvice);
+const std::string kFullDiskInstall = "Could not resolve server 6.29.0 on npm. " + std::string(kNoSpaceAdvice);
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ServerLifeOnAFullDisk,
@@ -328,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario<FullDiskRows>{"fullDiskDuringInstall", &FullDiskRows::fullDiskDuringInstall, std::nullopt,
                                kFullDiskInstall},
         Scenario<FullDiskRows>{"fullDiskDuringUpdate", &FullDiskRows::fullDiskDuringUpdate, kOld,
-                               "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)},
+                               "Could not resolve the latest npm server release. " + std::string(kNoSpaceAdvice)},
         Scenario<FullDiskRows>{"loginStepWithOneFreePage", &FullDiskRows::loginStepWithOneFreePage, kOld, ""},
         Scenario<FullDiskRows>{"restoreAtTheSwitchWithOneFreePage", &FullDiskRows::restoreAtTheSwitchWithOneFreePage,
                                kOld, ""},

@@ -194,7 +194,7 @@ TEST_F(LaunchctlRuns, EachOperationRunsItsVerbsInOrderAndNamesItsFailure) {
 // which the restore at a switch, for one, tells in its own sentence.
 TEST_F(LaunchctlRuns, AServiceManagerOutOfSpaceFailsAsAFullDisk) {
     const std::string output = "Bootstrap failed: 5: Input/output error\nkiv-launchd could not write /x/jobs/job.json. " +
-                               std::string(kFullDiskAdvice);
+                               std::string(kNoSpaceAdvice);
     writeFile(folder / "fail-bootstrap", output + "\n");
     try {
         loadService(*helper, false);

@@ -153,7 +153,7 @@ TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereI
     if (IsSkipped() || HasFatalFailure()) return;
     const std::string noRoom = "There is no room to record ";
     const std::string refusedTail =
-        ", so nothing was changed. The server is still running. " + std::string(kFullDiskAdvice);
+        ", so nothing was changed. The server is still running. " + std::string(kNoSpaceAdvice);
 
     std::set<std::string> committing;
     for (const CommandRow& row : commandTable()) {
@@ -177,7 +177,7 @@ TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereI
         committing.insert(row.name);
         // Its own sentence where a step of its own before the commit met the full disk (Repair's copy
         // of the helper), else the refusal for want of room.
-        EXPECT_TRUE(full.message().ends_with(kFullDiskAdvice)) << full.message();
+        EXPECT_TRUE(full.message().ends_with(kNoSpaceAdvice)) << full.message();
         if (full.message().starts_with(noRoom)) EXPECT_TRUE(full.message().ends_with(refusedTail)) << full.message();
         EXPECT_EQ(standing(), before) << refusedByTheServer->message();
 
@@ -200,9 +200,11 @@ TEST_F(CommittingVerbs, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheSe
     struct Shortfall {
         const char* left;
         std::function<void(std::uintmax_t)> takeAllBut;
+        // What a refusal then advises: freeing space, or removing files where files ran short.
+        std::string_view advice;
     };
-    const std::vector<Shortfall> shortfalls{{"pages", [&](std::uintmax_t pages) { disk->fill(pages); }},
-                                            {"files", [&](std::uintmax_t files) { disk->useUpFiles(files); }}};
+    const std::vector<Shortfall> shortfalls{{"pages", [&](std::uintmax_t pages) { disk->fill(pages); }, kNoSpaceAdvice},
+                                            {"files", [&](std::uintmax_t files) { disk->useUpFiles(files); }, kNoNewFileAdvice}};
 
     std::set<std::string> committing;
     for (const CommandRow& row : commandTable()) {
@@ -225,7 +227,7 @@ TEST_F(CommittingVerbs, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheSe
                     if (HasFatalFailure()) return;
                     continue;
                 }
-                EXPECT_TRUE(tight.message().ends_with(kFullDiskAdvice)) << tight.message();
+                EXPECT_TRUE(tight.message().ends_with(shortfall.advice)) << tight.message();
                 if (servingOnTheTightDisk) {
                     EXPECT_EQ(drainsAsked(), askedBefore) << "drained, then refused: " << tight.message();
                     EXPECT_EQ(standing(), before) << tight.message();

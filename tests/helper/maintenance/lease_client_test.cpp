@@ -414,17 +414,19 @@ TEST_F(LeaseClient, ARefusalWhereTheServersFolderIsFullNamesTheDiskAndWhereTheSe
 }
 
 // Short of the room the commit's records take (no block, no file, one file where two are written),
-// the helper refuses before it asks the server to commit: nothing is committed, no receipt and no
-// file of its own is left; once there is room, the same commit goes through.
+// the helper refuses before it asks the server to commit, saying what the disk is short of:
+// nothing is committed, no receipt and no file of its own is left; once there is room, the same
+// commit goes through.
 TEST_F(LeaseClient, ACommitShortOfRoomIsRefusedBeforeTheServerIsAsked) {
     struct ShortOfRoom {
         const char* name;
         std::function<void(const SmallDisk&)> useUp;
+        std::string_view advice;
     };
     const std::vector<ShortOfRoom> cases = {
-        {"no block", [](const SmallDisk& disk) { disk.fill(); }},
-        {"no file", [](const SmallDisk& disk) { disk.useUpFiles(); }},
-        {"one file", [](const SmallDisk& disk) { disk.useUpFiles(1); }},
+        {"no block", [](const SmallDisk& disk) { disk.fill(); }, kNoSpaceAdvice},
+        {"no file", [](const SmallDisk& disk) { disk.useUpFiles(); }, kNoNewFileAdvice},
+        {"one file", [](const SmallDisk& disk) { disk.useUpFiles(1); }, kNoNewFileAdvice},
     };
     shareToken();
     const std::filesystem::path serversFolder = helper().paths().maintenanceLeaseURL().parent_path();
@@ -439,7 +441,7 @@ TEST_F(LeaseClient, ACommitShortOfRoomIsRefusedBeforeTheServerIsAsked) {
 
         EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
                   "There is no room to record the stop, so nothing was changed. The server is still running. " +
-                      std::string(kFullDiskAdvice));
+                      std::string(shortOfRoom.advice));
         EXPECT_TRUE(requestsTo("/api/maintenance/drain").empty()) << "the server was asked to commit";
         EXPECT_EQ(namesIn(serversFolder), filled);
 
@@ -470,13 +472,13 @@ TEST_F(LeaseClient, AReceiptThatCannotBeSavedOnceCommittedEndsTheOperationItOpen
 
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "same_boot_maintenance", {}); }),
               "There is no room to record the maintenance, so nothing was changed. The server is still running. " +
-                  std::string(kFullDiskAdvice));
+                  std::string(kNoSpaceAdvice));
     EXPECT_EQ(requestsTo("/api/maintenance/drain/release").size(), 1u);
     EXPECT_EQ((*maintenanceStatus(helper()))["lifecycle"]["state"], "accepting");
     EXPECT_EQ(receiptOnDisk(), std::nullopt);
 
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
-              "Could not write durable state file. " + std::string(kFullDiskAdvice) +
+              "Could not write durable state file. " + std::string(kNoSpaceAdvice) +
                   " The server keeps its admissions closed for the stop, and the receipt that opens them could not be "
                   "saved on this computer. Kiv Control kept what it needs to make it: once ~/.kiv-glasses takes "
                   "writes again, try again.");

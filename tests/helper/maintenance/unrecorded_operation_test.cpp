@@ -74,7 +74,7 @@ TEST_F(UnrecordedOperation, ACrossBootStopWhoseReceiptCannotBeSavedIsEndedThroug
 
     EXPECT_EQ(error,
               "There is no room to record the stop, so nothing was changed. The server is still running. " +
-                  std::string(kFullDiskAdvice));
+                  std::string(kNoSpaceAdvice));
     const auto status = maintenanceStatus(*helper);
     ASSERT_TRUE(status);
     EXPECT_NE(status->value("bootId", ""), bootBefore) << "the server was not restarted";

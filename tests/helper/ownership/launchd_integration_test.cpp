@@ -3,7 +3,12 @@
 // listener and who owns it, then nothing once it is booted out; one print of the domain must tell
 // what the separate queries tell.
 
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "frame/helper_error.h"
@@ -17,6 +22,7 @@
 #include "state/state_files.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -176,6 +182,67 @@ TEST_F(LaunchdOwnershipTest, OnePrintOfTheDomainAgreesWithEachQuestionAskedAlone
     EXPECT_EQ(printedEnvironmentValue(everything.serverPrint->output, "KIV_PROFILE_PATH"), "/profiles/test profile");
     EXPECT_TRUE(everything.serverDisabled);
     EXPECT_TRUE(everything.recoveryLoaded);
+}
+
+// Descriptors this process holds for as long as it lives, as a busy desktop's other programs hold
+// theirs: `count` more copies of standard input, within a limit raised for them where it allows.
+class HeldDescriptors {
+public:
+    explicit HeldDescriptors(int count) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        raised_ = limit;
+        raised_.rlim_cur = std::max<rlim_t>(limit.rlim_cur, std::min<rlim_t>(limit.rlim_max, count + 1024));
+        ::setrlimit(RLIMIT_NOFILE, &raised_);
+        before_ = limit;
+        for (int made = 0; made < count; ++made) {
+            const int copy = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+            if (copy < 0) break;
+            held_.push_back(copy);
+        }
+    }
+    ~HeldDescriptors() {
+        for (const int descriptor : held_) ::close(descriptor);
+        ::setrlimit(RLIMIT_NOFILE, &before_);
+    }
+    HeldDescriptors(const HeldDescriptors&) = delete;
+    HeldDescriptors& operator=(const HeldDescriptors&) = delete;
+    std::size_t count() const { return held_.size(); }
+
+private:
+    rlimit before_{};
+    rlimit raised_{};
+    std::vector<int> held_;
+};
+
+// What the status costs does not grow with the descriptors of the machine's other programs: the
+// listener is looked for among the job's processes, where it is, so a run of the helper follows
+// (readlinkat) far fewer descriptor links than another program of this user holds; counted from
+// outside by strace.
+TEST_F(LaunchdOwnershipTest, TheStatusLooksForTheJobsListenerWithoutReadingEveryDescriptor) {
+    constexpr const char* kStrace = "/usr/bin/strace";
+    if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed here";
+    // A server that answers at once, so that the status waits for no health answer.
+    const std::filesystem::path answering = helper.paths().support() / "answering-server.js";
+    std::ofstream(answering) << "require('http').createServer((request, response) => response.writeHead(404).end())"
+                                ".listen(Number(process.env.KIV_TEST_PORT), '127.0.0.1');\n";
+    writeServerPlist({"/usr/bin/node", answering.string()});
+    startServer();
+    if (!listenerOwners(helper).at(kServerHTTPSPort).empty()) GTEST_SKIP() << "something listens on port 3143";
+    const HeldDescriptors held(5000);
+    ASSERT_GE(held.count(), 2000u) << "this process may not hold enough descriptors";
+
+    const std::filesystem::path trace = home.path() / "status.trace";
+    const ProgramRun run = runProgram(kStrace, {"-f", "-qq", "-o", trace.string(), "-e", "trace=readlinkat",
+                                                kiv_build::helperBinary, "status"},
+                                      environmentWithPort());
+    if (run.exitStatus != 0 && !std::filesystem::exists(trace)) GTEST_SKIP() << "strace cannot trace programs here";
+    const std::string listener = "\"listenerPIDs\":[" + std::to_string(*ownershipSnapshot(helper).servicePID) + "]";
+    EXPECT_NE(run.standardOutput.find(listener), std::string::npos) << "the reply names the job's listener";
+    std::ifstream lines(trace);
+    std::size_t links = 0;
+    for (std::string line; std::getline(lines, line);) links += line.find("readlinkat(") != std::string::npos;
+    EXPECT_LT(links, held.count() / 4) << "links followed by one status beside " << held.count() << " descriptors";
 }
 
 }  // namespace

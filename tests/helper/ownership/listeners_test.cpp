@@ -7,6 +7,7 @@
 
 #include "ownership_test_support.h"
 #include "platform/listeners.h"
+#include "support/machine/listener_of_another_user.h"
 
 namespace {
 
@@ -81,6 +82,50 @@ TEST(Listeners, NamesAnotherProcessThatListens) {
         return !found[port].empty();
     }));
     EXPECT_EQ(found[port], std::set<pid_t>{server.pid()});
+}
+
+// Looked for first among the processes of the job that is expected to listen (a shell whose child
+// listens: its descendants count), then through the rest only for a socket not found there: the
+// answer is the one the walk of every process gives, wherever the listener is.
+TEST(Listeners, TheAnswerIsTheSameWhereverTheListenerIs) {
+    const int jobPort = freeLoopbackPort();
+    // The trailing command keeps the shell alive as the job's own process, the listener its child.
+    ChildProcess job({"/bin/sh", "-c",
+                      "/usr/bin/node -e \"require('net').createServer(() => {}).listen(" + std::to_string(jobPort) +
+                          ", '127.0.0.1')\"; exit 0"});
+    ASSERT_TRUE(eventually([&] { return !listenersOn({jobPort})[jobPort].empty(); }, 10));
+    // The job's shell is killed at the end, its child here, so that none outlives the test.
+    const struct KilledAtTheEnd {
+        pid_t pid;
+        ~KilledAtTheEnd() { kill(pid, SIGKILL); }
+    } server{*listenersOn({jobPort})[jobPort].begin()};
+    const ListeningSocket ours;
+    const int idle = freeLoopbackPort();
+    std::unique_ptr<ListenerOfAnotherUser> theirs;
+    int theirPort = 0;
+    if (geteuid() == 0) {
+        theirPort = freeLoopbackPort();
+        theirs = std::make_unique<ListenerOfAnotherUser>("127.0.0.1", theirPort);
+    }
+    const struct {
+        const char* name;
+        int port;
+    } cases[] = {
+        {"in the job's processes", jobPort},
+        {"in another process of this user", ours.port()},
+        {"in another user's process", theirPort},
+        {"nowhere", idle},
+    };
+    for (const auto& item : cases) {
+        if (item.port == 0) continue;  // only root can listen as another user
+        SCOPED_TRACE(item.name);
+        const ListeningSockets sockets = readListeningSockets({item.port});
+        const ListenerMap everywhere = listeningProcesses(sockets, {item.port});
+        EXPECT_EQ(listeningProcesses(sockets, {item.port}, job.pid()), everywhere);
+        EXPECT_EQ(everywhere.at(item.port).empty(), item.port == idle);
+    }
+    EXPECT_EQ(listeningProcesses(readListeningSockets({ours.port()}), {ours.port()}, job.pid()).at(ours.port()),
+              std::set<pid_t>{getpid()});
 }
 
 TEST(Listeners, ParsesOnlyListeningRowsOfTheAskedPortsWithTheirReach) {

@@ -262,6 +262,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverdueClipboardCases,
                                            ClipboardCase{"UserCopiedSomethingElse", -90, "a shopping list", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A receipt no expiry can ever carry out (a job label no copy made, a digest of no token) would end
+// every check with its refusal: it is set aside beside itself, said once in the check's reply, and
+// the clipboard left alone; the checks after it find nothing.
+TEST_F(OverdueClipboard, AReceiptThatCanNeverBeCarriedOutIsSetAsideAndSaidOnce) {
+    const ClipboardReceipt due = receiptFor(kToken, -90);
+    const struct {
+        const char* name;
+        ClipboardReceipt receipt;
+    } cases[] = {
+        {"a job that is no expiry job", {.digest = due.digest, .expiresAt = due.expiresAt, .launchdLabel = "com.example.other"}},
+        {"a digest of no token", {.digest = "not a digest", .expiresAt = due.expiresAt, .launchdLabel = due.launchdLabel}},
+    };
+    const std::filesystem::path aside = receiptFile().string() + ".set-aside";
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        std::filesystem::remove(aside);
+        storeReceipt(item.receipt);
+        const std::string stored = readFile(receiptFile());
+        setClipboard(kToken);
+
+        const CallOutcome first = runAutomatic();
+        EXPECT_EQ(first.error, "");
+        EXPECT_EQ(first.reply.value("message", ""),
+                  std::string(kNothingFound) +
+                      ". The receipt of a copied pairing token names no expiry Kiv Control can carry out, so it was "
+                      "moved to ~/Library/Application Support/Kiv Control/clipboard-receipt.json.set-aside, which "
+                      "you may remove.");
+        EXPECT_FALSE(std::filesystem::exists(receiptFile()));
+        EXPECT_EQ(readFile(aside), stored);
+        EXPECT_EQ(clipboard(), kToken);
+
+        const CallOutcome next = runAutomatic();
+        EXPECT_EQ(next.error, "");
+        EXPECT_EQ(next.reply.value("message", ""), kNothingFound);
+    }
+}
+
 TEST_F(OverdueClipboard, AnUnreadableReceiptIsSkipped) {
     writeFile(receiptFile(), "{ not a receipt");
     setClipboard(kToken);

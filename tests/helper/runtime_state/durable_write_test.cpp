@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "frame/helper_error.h"
+#include "kiv_common/full_disk_advice.h"
 #include "records/runtime_records.h"
 #include "records/record_file.h"
 #include "files/durable_write.h"
@@ -293,9 +294,7 @@ TEST_F(DurableWrite, RoomThatCannotBeReservedIsAFullDiskAndLeavesNothing) {
     const std::string refused =
         "Could not reserve room for durable state file. There is not enough free space on this computer. Free some "
         "space, then try again.";
-    const std::string noFile =
-        "Could not create durable state file. There is not enough free space on this computer. Free some space, then "
-        "try again.";
+    const std::string noFile = "Could not create durable state file. " + std::string(kNoNewFileAdvice);
     std::string whyNot;
     const auto disk = SmallDisk::tryMount(folder(), 256 * 1024, whyNot, 32);
     if (!disk) GTEST_SKIP() << whyNot;

@@ -3,10 +3,13 @@
 // give way only when they hold it so.
 #include <csignal>
 #include <atomic>
+#include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +166,45 @@ TEST_F(MutationLockTest, ALinkAtTheLockPathIsRefused) {
     fs::remove(elsewhere);  // a dangling link is refused too, and nothing is created through it
     EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [] {}); }), "Could not open the lifecycle operation lock.");
     EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+// What stands at the question's file but a regular file is no question: a holder that gives way
+// asks it without blocking, so that a FIFO there (which no command opens) never stops the minute's
+// check while it holds the lock. A regular file there still asks.
+TEST_F(MutationLockTest, WhatStandsAtTheQuestionButARegularFileAsksNothingAndNeverBlocks) {
+    prepareRuntimeFolder();
+    const fs::path question = lockFile().string() + ".asked";
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        bool asked;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(question.c_str(), 0600), 0); }, false},
+        {"a folder", [&] { fs::create_directory(question); }, false},
+        {"a regular file a command waits on", [&] { writeFile(question, ""); }, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        fs::remove_all(question);
+        item.place();
+        std::optional<int> waiting;
+        if (item.asked) {
+            waiting = ::open(question.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(*waiting, LOCK_SH), 0);
+        }
+        const MutationLock holder(helper_, LockHolding::givingWay);
+        auto asking = std::async(std::launch::async, [&] { return holder.askedForByAnotherCommand(); });
+        if (asking.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the question blocked";
+            // A reader lets the blocked open go on, so that the test can end.
+            const int reader = ::open(question.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            asking.wait();
+            ::close(reader);
+            continue;
+        }
+        EXPECT_EQ(asking.get(), item.asked);
+        if (waiting) ::close(*waiting);
+    }
 }
 
 TEST_F(MutationLockTest, AnUnsafeRuntimeFolderStopsTheLockBeforeAnyFileIsOpened) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "files/full_disk.h"
-#include "files/room_left.h"
+#include "kiv_common/room_left.h"
 #include "runtime_state_fixture.h"
 #include "support/machine/small_disk.h"
 
@@ -139,31 +139,39 @@ std::unique_ptr<SmallDisk> smallImage(const std::filesystem::path& folder, const
 class RoomForFiles : public RuntimeStateTest, public ::testing::WithParamInterface<RealDisk> {};
 
 // Room for files is refused when the blocks or the files (inodes) run short, whichever runs short
-// first, and given again once there is room; a disk that counts no files never runs short of them.
+// first, with the advice of what ran short (removing files where files did, freeing space where
+// blocks did), and given again once there is room; a disk that counts no files never runs short
+// of them.
 TEST_P(RoomForFiles, CountsFreeFilesAsWellAsFreeBlocks) {
     const std::filesystem::path folder = home_.path() / "small";
     std::filesystem::create_directory(folder);
     std::string whyNot;
     const auto disk = GetParam().mount(folder, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
-    EXPECT_TRUE(hasRoomForFiles(folder, 4));
+    EXPECT_EQ(roomShortfall(folder, 4), std::nullopt);
 
     if (GetParam().fewFiles) {
         disk->useUpFiles(3);
         EXPECT_GT(disk->freeBytes(), 100u * 4096) << "blocks ran short, not files";
-        EXPECT_FALSE(hasRoomForFiles(folder, 4));
-        EXPECT_TRUE(hasRoomForFiles(folder, 3));
+        EXPECT_EQ(roomShortfall(folder, 4), kNoNewFileAdvice);
+        EXPECT_EQ(roomShortfall(folder, 3), std::nullopt);
+        disk->makeRoom();
+        disk->useUpFiles();
+        EXPECT_EQ(fullDiskAdvice(folder / "a file not yet made"), kNoNewFileAdvice);
         disk->makeRoom();
     }
 
     // Only a disk whose fill leaves exactly the pages asked for says how many it has left.
     if (GetParam().pagesLeftExactly) {
         disk->fill(3);
-        EXPECT_FALSE(hasRoomForFiles(folder, 4));
-        EXPECT_TRUE(hasRoomForFiles(folder, 3));
+        EXPECT_EQ(roomShortfall(folder, 4), kNoSpaceAdvice);
+        EXPECT_EQ(roomShortfall(folder, 3), std::nullopt);
         disk->makeRoom();
     }
-    EXPECT_TRUE(hasRoomForFiles(folder, 4));
+    disk->fill();
+    EXPECT_EQ(fullDiskAdvice(folder / "a file not yet made"), kNoSpaceAdvice);
+    disk->makeRoom();
+    EXPECT_EQ(roomShortfall(folder, 4), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 // A job store on a full file system: the supervisor keeps its job's promise from memory, says so
 // once in the job's error log, and writes the job's state as soon as there is room again. The store
-// is a small tmpfs, so the test needs the right to mount one.
+// is a small tmpfs of few files (inodes), so the test needs the right to mount one.
 
 #include <csignal>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "frame/process_identity.h"
+#include "kiv_common/full_disk_advice.h"
 #include "launchd_fixture.h"
 
 using namespace std::chrono_literals;
@@ -27,14 +28,14 @@ protected:
     void SetUp() override {
         LaunchdTest::SetUp();
         std::filesystem::create_directories(store());
-        if (::mount("tmpfs", store().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+        if (::mount("tmpfs", store().c_str(), "tmpfs", 0, "size=256k,nr_inodes=1024,mode=0700") != 0) {
             GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
         }
         mounted_ = true;
     }
 
     void TearDown() override {
-        if (mounted_) std::filesystem::remove(filler());
+        if (mounted_) makeRoom();
         LaunchdTest::TearDown();
         if (mounted_) ::umount2(store().c_str(), MNT_DETACH);
         std::error_code ignored;
@@ -43,6 +44,7 @@ protected:
 
     std::filesystem::path store() const { return home() / ".kiv-launchd"; }
     std::filesystem::path filler() const { return store() / "filler"; }
+    std::filesystem::path fileFillers() const { return store() / "file-fillers"; }
 
     // Takes every free block of the store but `freePages` pages.
     void fillStore(off_t freePages = 0) const {
@@ -54,6 +56,25 @@ protected:
         EXPECT_EQ(errno, ENOSPC);
         EXPECT_EQ(::ftruncate(descriptor, std::max<off_t>(0, size / pageBytes * pageBytes - freePages * pageBytes)), 0);
         ::close(descriptor);
+    }
+
+    // Takes every free file (inode) of the store, as empty files, with blocks to spare.
+    void useUpStoreFiles() const {
+        std::filesystem::create_directory(fileFillers());
+        for (int index = 0;; ++index) {
+            const int descriptor =
+                ::open((fileFillers() / std::to_string(index)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (descriptor < 0) break;
+            ::close(descriptor);
+        }
+        EXPECT_EQ(errno, ENOSPC);
+    }
+
+    // Gives back what fillStore and useUpStoreFiles took.
+    void makeRoom() const {
+        std::error_code ignored;
+        std::filesystem::remove(filler(), ignored);
+        std::filesystem::remove_all(fileFillers(), ignored);
     }
 
     // Temporary files of the store's writes left behind.
@@ -113,11 +134,14 @@ TEST_F(FullStoreTest, TheSupervisorKeepsItsJobAliveFromMemoryAndRecordsItOnceThe
     EXPECT_EQ(runningPid(label), job);
 }
 
-// A bootstrap whose supervisor cannot record its start gives up the job, and tells why: no run is
-// left without its supervisor, nor a record of it. Once there is room, the bootstrap succeeds.
+// A bootstrap whose supervisor cannot record its start gives up the job, and tells why in the
+// helper's words for what the disk lacks (space, or files where its inodes ran out with blocks to
+// spare): no run is left without its supervisor, nor a record of it. Once there is room, the
+// bootstrap succeeds.
 struct FullBootstrapCase {
     const char* name;
     off_t freePages;
+    bool noFreeFile = false;
 };
 
 void PrintTo(const FullBootstrapCase& value, std::ostream* out) { *out << value.name; }
@@ -129,14 +153,18 @@ TEST_P(FullStoreBootstrapTest, LeavesNoRunAndNamesTheFullDisk) {
     const std::string plist = writeJobPlist(label, "echo $$ >> \"$HOME/runs.txt\"; exec sleep 30",
                                             "<key>RunAtLoad</key><true/><key>KeepAlive</key><true/>");
     ASSERT_EQ(launchd({"list"}).exitStatus, 0);
-    fillStore(GetParam().freePages);
+    if (GetParam().noFreeFile) {
+        useUpStoreFiles();
+    } else {
+        fillStore(GetParam().freePages);
+    }
 
     const auto started = std::chrono::steady_clock::now();
     const LaunchdRun refused = launchd({"bootstrap", domain(), plist});
     EXPECT_EQ(refused.exitStatus, 5);
     EXPECT_THAT(refused.standardError, HasSubstr("Bootstrap failed: 5: Input/output error\n"));
     EXPECT_THAT(refused.standardError,
-                HasSubstr("There is not enough free space on this computer. Free some space, then try again."));
+                HasSubstr(std::string(GetParam().noFreeFile ? kNoNewFileAdvice : kNoSpaceAdvice)));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "the supervisor's silence was waited out";
     EXPECT_TRUE(eventually([&] { return supervisorsOf(label) == 0; })) << "a supervisor outlived the bootstrap";
     std::istringstream runs(readText(home() / "runs.txt"));
@@ -144,7 +172,7 @@ TEST_P(FullStoreBootstrapTest, LeavesNoRunAndNamesTheFullDisk) {
     EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
     EXPECT_THAT(temporaryFiles(), ::testing::IsEmpty());
 
-    std::filesystem::remove(filler());
+    makeRoom();
     const LaunchdRun loaded = launchd({"bootstrap", domain(), plist});
     EXPECT_EQ(loaded.exitStatus, 0) << loaded.standardError;
     waitForPid(label);
@@ -152,7 +180,8 @@ TEST_P(FullStoreBootstrapTest, LeavesNoRunAndNamesTheFullDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FullStoreBootstrapTest,
-                         ::testing::Values(FullBootstrapCase{"NoFreePage", 0}, FullBootstrapCase{"OneFreePage", 1}),
+                         ::testing::Values(FullBootstrapCase{"NoFreePage", 0}, FullBootstrapCase{"OneFreePage", 1},
+                                           FullBootstrapCase{"NoFreeFile", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A supervisor lost while the store is full, after it restarted its job without recording the new

@@ -19,6 +19,7 @@
 
 #include "store/job_store.h"
 #include "launchd_fixture.h"
+#include "kiv_common/bounded_input.h"
 #include "kiv_common/property_list_bounds.h"
 #include "kiv_launchd_in_process.h"
 #include "frame/process_identity.h"
@@ -84,6 +85,46 @@ TEST_F(HostileStateTest, ARecordWithANumberOutOfRangeReadsAsNoJob) {
                                          std::chrono::seconds(5), kiv_build::launchdBinary);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->exitStatus, 113) << damage.name << ": " << answer->output;
+    }
+    std::ofstream(file, std::ios::trunc) << intact;
+    EXPECT_EQ(runningPid(label), job) << "the intact record reads as the job again";
+}
+
+// A look reads a job's file again only where a rename over it may be why the read failed: a record
+// over the size bound, or one this user may not read, stays so, and is judged at the first read
+// rather than after every retry of a moment meant for a file system that cannot open a file while
+// it is replaced (which a failure with EIO stands for).
+TEST_F(HostileStateTest, ALookReadsAgainOnlyWhatARenameCanCause) {
+    const std::string label = "com.example.unreadable";
+    const pid_t job = loadSleeper(label);
+    const auto file = home() / ".kiv-launchd/jobs" / (label + ".json");
+    const std::string intact = readText(file);
+    struct Case {
+        const char* name;
+        std::string content;
+        std::optional<int> firstReadFails;  // the errno of a reader that fails the first read
+        int reads;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a record over the size bound", intact + std::string(maximumStateFileBytes, ' '), std::nullopt, 1, false},
+        {"a record this user may not read", intact, EACCES, 1, false},
+        {"a record being replaced", intact, EIO, 2, true},
+    };
+    for (const Case& item : cases) {
+        std::ofstream(file, std::ios::trunc) << item.content;
+        int reads = 0;
+        const JobStore store = JobStore::forHome(home()).withReader([&](const std::filesystem::path& path) {
+            if (++reads == 1 && item.firstReadFails) {
+                errno = *item.firstReadFails;
+                return std::optional<std::string>();
+            }
+            return readBoundedRegularFile(path, maximumStateFileBytes);
+        });
+        const JobStore::Look look = store.look(label);
+        EXPECT_EQ(reads, item.reads) << item.name;
+        EXPECT_EQ(look.record.has_value(), item.found) << item.name;
+        EXPECT_EQ(look.unreadable.empty(), item.found) << item.name << ": " << look.unreadable;
     }
     std::ofstream(file, std::ios::trunc) << intact;
     EXPECT_EQ(runningPid(label), job) << "the intact record reads as the job again";

@@ -15,11 +15,6 @@ private:
     int exitStatus_;
 };
 
-// What a user reads after a write that found no room (ENOSPC or EDQUOT): the helper's own words for
-// a full disk, so that both programs say it alike.
-inline constexpr const char* notEnoughSpaceAdvice =
-    "There is not enough free space on this computer. Free some space, then try again.";
-
 // launchd's numbered errors that we report.
 namespace launchd_error {
 inline constexpr int operationNotPermitted = 1;

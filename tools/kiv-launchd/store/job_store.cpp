@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -18,14 +19,16 @@
 #include "frame/process_identity.h"
 #include "frame/stored_integer.h"
 #include "kiv_common/bounded_input.h"
+#include "kiv_common/full_disk_advice.h"
 
 namespace {
 
-// A full disk is said in the user's words, since freeing space is what they can do about it.
+// A full disk is said in the user's words (the helper's own), since freeing space, or removing
+// files where the disk is out of files, is what they can do about it.
 [[noreturn]] void failState(const std::string& what, const std::filesystem::path& path) {
     const std::string failed = "kiv-launchd could not " + what + " " + path.string();
     if (errno == ENOSPC || errno == EDQUOT) {
-        throw LaunchdFailure(launchd_error::inputOutput, failed + ". " + notEnoughSpaceAdvice);
+        throw LaunchdFailure(launchd_error::inputOutput, failed + ". " + std::string(fullDiskAdvice(path)));
     }
     throw LaunchdFailure(launchd_error::inputOutput, failed + ": " + std::strerror(errno));
 }
@@ -59,6 +62,22 @@ void writeJsonAtomically(const std::filesystem::path& path, const nlohmann::json
 // How long a look reads again a job's file that stands there but cannot be read: every writer
 // replaces its file within a few file operations.
 constexpr auto unreadableFileWait = std::chrono::milliseconds(500);
+
+// How a file system that cannot always open, read or look at a file while it is replaced by
+// rename (FUSE, NFS) fails meanwhile.
+bool failsMidRename(int error) { return error == ENOENT || error == ESTALE || error == EIO; }
+
+// Whether a read of a job's file that failed with `error` (0: the reader refused the file it
+// opened) while `standing` stands there may be the doing of a rename over it, and so worth reading
+// again: a failure such a file system gives, or a reader that refused what it opened where a
+// regular file of a job's size stands now (it met the file that was replaced). What no rename
+// changes (anything but a regular file, a file over the bound, one this user may not read) is
+// judged at once.
+bool mayBeMidRename(int error, const struct stat& standing) {
+    if (!S_ISREG(standing.st_mode)) return false;
+    if (failsMidRename(error)) return true;
+    return error == 0 && standing.st_size >= 0 && static_cast<std::uintmax_t>(standing.st_size) <= maximumStateFileBytes;
+}
 
 // The record in the bytes of a job's file, or why there is none.
 JobStore::Look lookAt(const std::filesystem::path& file, const std::string& bytes) {
@@ -161,7 +180,8 @@ JobStore::Look JobStore::look(const std::string& label) const {
         struct stat standing {};
         const bool stands = ::lstat(file.c_str(), &standing) == 0;
         if (!stands && errno == ENOENT) return {};
-        if ((stands && !S_ISREG(standing.st_mode)) || std::chrono::steady_clock::now() >= deadline) {
+        const bool again = stands ? mayBeMidRename(error, standing) : failsMidRename(errno);
+        if (!again || std::chrono::steady_clock::now() >= deadline) {
             return {std::nullopt, "kiv-launchd could not read " + file.string() + ": " +
                                       (error != 0 ? std::strerror(error) : "it is no regular file of a job's size")};
         }

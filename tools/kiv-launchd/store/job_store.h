@@ -53,8 +53,9 @@ public:
         std::optional<JobRecord> record;
         std::string unreadable;
     };
-    // A file that stands there but cannot be read is read again for a moment, since it may be
-    // being replaced; one that is no regular file, or holds no record, is judged at once.
+    // A file that stands there but cannot be read is read again for a moment where a rename over
+    // it may be why; one that is no regular file, is over the bound of a job's file, cannot be
+    // read by this user or holds no record is judged at once.
     Look look(const std::string& label) const;
 
     // Creates the folder when needed and waits for the lock; throws LaunchdFailure when it cannot.

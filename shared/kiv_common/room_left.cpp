@@ -1,6 +1,6 @@
 // The kernel's account of the room left: statvfs, and the user's quota through quotactl_fd.
 
-#include "files/room_left.h"
+#include "kiv_common/room_left.h"
 
 #include <fcntl.h>
 #include <sys/quota.h>

@@ -25,6 +25,12 @@ struct RoomLeft {
     std::uintmax_t blockBytes = 0;
 };
 
+// The bytes a small file takes there: a block of the preferred size, or 4 KiB where that is less.
+inline std::uintmax_t smallFileBytes(const RoomLeft& room) {
+    constexpr std::uintmax_t smallestBlockBytes = 4096;
+    return room.blockBytes > smallestBlockBytes ? room.blockBytes : smallestBlockBytes;
+}
+
 // The room of `facts` (f_bavail blocks of f_frsize, f_favail files, or kNoLimitOfFiles where it
 // counts none), within what `quota` (the kernel's
 // answer for this user, when it keeps one) still allows at `now`: below a hard limit, and nothing at

@@ -240,8 +240,12 @@ std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTran
                                                  "Ask that user to stop it"));
     } catch (const std::exception& error) {
         if (!isFullDisk(error)) throw;
-        throw RestoreStoppedError(restoreStopped(helper, somethingListens(helper),
-                                                 "there is not enough free space on this computer", "Free some space"));
+        // A disk out of files is mended by removing files, however much space is free.
+        const bool outOfFiles = fullDiskAdviceOf(error) == kNoNewFileAdvice;
+        const char* cause = outOfFiles ? "no new file can be made on this computer's disk"
+                                       : "there is not enough free space on this computer";
+        throw RestoreStoppedError(restoreStopped(helper, somethingListens(helper), cause,
+                                                 outOfFiles ? "Remove some files" : "Free some space"));
     }
 }
 

@@ -329,6 +329,25 @@ TEST_F(RestoreOnAFullDisk, SaysTheServerIsDownAndRepairBringsItBackOnceThereIsRo
     EXPECT_FALSE(transactionOnDisk());
 }
 
+// A disk out of files (inodes) with space to spare stops the restore alike, and the sentence sends the
+// user to remove files, since freeing space there mends nothing.
+TEST_F(RestoreOnAFullDisk, OutOfFilesSaysToRemoveFilesRatherThanFreeSpace) {
+    const RuntimeManifest previous = activate(makeGeneration("6.29.0"));
+    const RuntimeManifest candidate = manifestFor(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+    writeLaunchAgent(helper(), candidate);
+    const RuntimeTransaction transaction = recordSwitch(candidate, previous);
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(helper().paths().runtimeRoot(), 4 << 20, whyNot, 64);
+    if (!disk) GTEST_SKIP() << whyNot;
+    disk->useUpFiles();
+
+    EXPECT_EQ(helperErrorOf([&] { restoreAfterFailedSwitch(helper(), transaction); }),
+              "The server is not running: it could not be restored, as no new file can be made on this computer's "
+              "disk. Remove some files: Kiv Control then restores it within a minute, or choose Repair Managed "
+              "Runtime.");
+    EXPECT_EQ(loadTransaction(helper()), transaction) << "the record stays for the recovery check";
+}
+
 // Where the minute's check cannot run (the recovery job runs a stable copy on a disk mounted
 // noexec), every sentence that would count on it sends the user to Repair and says why, in place of
 // the check's promise: one row per sentence.

@@ -19,15 +19,7 @@
 
 namespace {
 
-// The outermost window that is no popup: the schedule popover is one, and the calendar keeps
-// inside the window the popover stands in.
-QWidget* schedulingWindow(QWidget* picker) {
-    QWidget* window = picker->window();
-    while (window->windowType() == Qt::Popup && window->parentWidget()) window = window->parentWidget()->window();
-    return window;
-}
-
-// Moves the calendar's popup into the scheduling window each time it is shown.
+// Moves the calendar's popup into the picker's window each time it is shown.
 class CalendarPlacer final : public QObject {
 public:
     CalendarPlacer(QDateTimeEdit* picker, QWidget* popup) : QObject(popup), picker_(picker) {}
@@ -36,7 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && picker_) {
             auto* popup = static_cast<QWidget*>(watched);
-            const QWidget* window = schedulingWindow(picker_);
+            const QWidget* window = picker_->window();
             // The calendar opens clear of the field's frame, not of the picker inside it.
             const QWidget* frame = qobject_cast<KivField*>(picker_->parentWidget());
             if (!frame) frame = picker_;

@@ -463,12 +463,35 @@ class AccessibilityTreeTest(unittest.TestCase):
             self.focused_in(window)), f"the focus inside {name!r}")
         self.assertTrue(self.has(view, self.atspi.STATE_SHOWING), self.describe(view))
         if moved_by is not None:
+            # The key changes the control's text, and tells a screen reader of nothing off the screen
+            # (a closed calendar's days).
             before = self.text_of(focused)
-            self.desktop.type_keys((moved_by,))
-            self.wait_for(lambda: self.text_of(focused) != before, f"{self.describe(focused)} changed by its key")
+            told = []
+            listener = lambda event: told.append(event.source)
+            self.atspi.Registry.registerEventListener(listener, "object:state-changed:selected")
+            try:
+                self.desktop.type_keys((moved_by,))
+                self.wait_for(lambda: self.pump_events() or self.text_of(focused) != before,
+                              f"{self.describe(focused)} changed by its key")
+                deadline = time.monotonic() + 2
+                while time.monotonic() < deadline:
+                    self.pump_events()
+                    time.sleep(0.05)
+            finally:
+                self.atspi.Registry.deregisterEventListener(listener, "object:state-changed:selected")
+            self.assertEqual([self.describe(source) for source in told if source is not None and
+                              source.getRole() == self.atspi.ROLE_TABLE_CELL], [],
+                             "days of a calendar not on the screen told as selected")
         self.desktop.type_keys((KEY_ESCAPE,))
         self.wait_for(lambda: not self.find(window, role, name), f"the {name!r} view closed by Escape")
         self.wait_for(lambda: self.has(opener, self.atspi.STATE_FOCUSED), f"the focus back on {opener_name!r}")
+
+    def pump_events(self):
+        """Hands the accessibility events that arrived to their listeners."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
 
     def text_of(self, node):
         try:

@@ -2,6 +2,7 @@
 // domain and loads the list; while a list command runs Capture and every row's buttons are off
 // and a row's text still opens its sheet; the scrim holds a busy sheet open; one schedule
 // popover shows at a time and closing it forgets it.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -553,4 +554,30 @@ TEST_F(TasksViewsTest, theSchedulePopoverTakesTheKeyboardAndGivesItBackToSchedul
     EXPECT_EQ(body->popover(), nullptr);
     EXPECT_FALSE(window_->windowState().tasks.schedulePopoverID.has_value());
     EXPECT_EQ(QApplication::focusWidget(), schedule) << "the focus goes back to Schedule";
+}
+
+// The calendar of a moment changed from the keyboard while it was closed (its days tell assistive
+// technology nothing then) selects the moment's day once it opens.
+TEST_F(TasksViewsTest, aCalendarOpenedAfterTheMomentChangedSelectsTheMomentsDay) {
+    TasksListBody* body = shownWith({tasksViewRow("t1")});
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(activateForTest(*window_));
+    body->rows().first()->scheduleButton()->click();
+    processPendingEvents();
+    ASSERT_NE(body->popover(), nullptr);
+    QDateTimeEdit* picker = body->popover()->picker();
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+    const QDate before = picker->date();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_NE(picker->date(), before) << "Up changes the day";
+    calendar->window()->show();
+    processPendingEvents();
+    EXPECT_EQ(calendar->selectedDate(), picker->date());
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    const QModelIndexList selected = days->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toInt(), picker->date().day());
+    calendar->window()->hide();
 }

@@ -24,7 +24,6 @@ public:
     const QString& taskID() const { return task_.id; }
     QDateTimeEdit* picker() const { return picker_; }
     KivButton* setButton() const { return set_; }
-    QWidget* card() const { return card_; }
     // Follows the list's busy flag.
     void setBusy(bool busy);
     // Shows the popover just under `anchor` (a control of the list), its leading edge at the

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <iterator>
 #include <optional>
 
 #include "activity/activity_operation.h"
@@ -29,6 +30,7 @@ struct ActivityRouteFlags {
     bool claudeSessionRouteActive = false;
 };
 
+// The details first, then the home and a section's list.
 enum class ActivityContentKind {
     mediaDetail,
     messageDetail,
@@ -46,6 +48,18 @@ enum class ActivityContentKind {
     home,
     sectionList,
 };
+
+// Every detail a section opens as a page of its own (each kind above but the home and a section's
+// list): a page that takes the keyboard as it opens.
+inline constexpr ActivityContentKind allActivityDetailKinds[] = {
+    ActivityContentKind::mediaDetail,     ActivityContentKind::messageDetail,   ActivityContentKind::archiveChatDetail,
+    ActivityContentKind::archiveDayDetail, ActivityContentKind::voiceDetail,    ActivityContentKind::speakerReview,
+    ActivityContentKind::learningDetail,  ActivityContentKind::graphEntity,     ActivityContentKind::contextDetail,
+    ActivityContentKind::libraryDetail,   ActivityContentKind::meetingImport,   ActivityContentKind::meetingSuggestions,
+    ActivityContentKind::claudeSession,
+};
+static_assert(std::size(allActivityDetailKinds) == std::size_t(ActivityContentKind::home),
+              "every kind before the home is a detail");
 
 struct ActivityContent {
     ActivityContentKind kind;

@@ -1,7 +1,9 @@
 // The root's layout, its moves and its window-level presentations.
 #include "activity/activity_window.h"
+#include "design/access/kiv_accessible_rows.h"
 #include "design/access/kiv_reading_order.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
@@ -297,9 +300,12 @@ void ActivityWindow::showContent(const ActivityContent& content) {
     if (contentView_ && content == shownContent_ && state_.section == shownSection_) return;
     shownContent_ = content;
     shownSection_ = state_.section;
+    QWidget* const focused = QApplication::focusWidget();
+    const bool keyboardInView = contentView_ && focused && (focused == contentView_ || contentView_->isAncestorOf(focused));
     if (contentView_) retireContent(contentView_);
     const std::optional<ActivitySection> listed =
         content.kind == ActivityContentKind::sectionList && !content.placeholder ? state_.section : std::nullopt;
+    const bool opensPage = std::ranges::find(allActivityDetailKinds, content.kind) != std::end(allActivityDetailKinds);
     const auto kept = listed ? keptLists_.find(*listed) : keptLists_.end();
     if (kept != keptLists_.end() && kept->second.view) {
         contentView_ = kept->second.view;
@@ -308,11 +314,17 @@ void ActivityWindow::showContent(const ActivityContent& content) {
     } else {
         contentView_ = buildContent(content);
         if (listed && qobject_cast<ActivitySectionListFrame*>(contentView_)) keptLists_[*listed] = {contentView_, {}};
+        if (opensPage) kivMarkAccessiblePage(contentView_);
     }
     contentLayout_->addWidget(contentView_);
     contentView_->show();
-    // A list the user comes back to is where they left it: its scroll, its rows and its focused field.
+    // A list the user comes back to is where they left it: its scroll, its rows and its focused
+    // field, which holds the control that opened the page just closed.
     if (kept != keptLists_.end() && kept->second.view) kept->second.place.restore(contentView_);
+    // A page that opens takes the keyboard, and so does the view that follows one the keyboard was
+    // in when nothing else took it back (Back to the home): the focus never stays on nothing.
+    const QWidget* now = QApplication::focusWidget();
+    if (opensPage || (keyboardInView && (!now || now->window() != this))) kivFocusOpenedView(contentView_);
     if (pageFades_) fadeIn(contentView_);
 }
 
@@ -328,6 +340,9 @@ void ActivityWindow::retireContent(QWidget* view) {
         followWhileShown(*view, false);
         return;
     }
+    // Its focus is let go first too: hiding it would hand the focus to the window's next stop,
+    // which a screen reader would read before the view that follows takes it.
+    KivPlace::releaseFocus(view);
     view->hide();
     if (view != home_) view->deleteLater();
 }

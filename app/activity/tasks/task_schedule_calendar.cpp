@@ -1,6 +1,7 @@
 // The schedule picker's calendar and its place.
 #include "activity/tasks/task_schedule_calendar.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QEvent>
@@ -19,24 +20,22 @@
 
 namespace {
 
-// The outermost window that is no popup: the schedule popover is one, and the calendar keeps
-// inside the window the popover stands in.
-QWidget* schedulingWindow(QWidget* picker) {
-    QWidget* window = picker->window();
-    while (window->windowType() == Qt::Popup && window->parentWidget()) window = window->parentWidget()->window();
-    return window;
-}
-
-// Moves the calendar's popup into the scheduling window each time it is shown.
+// Moves the calendar's popup into the picker's window each time it is shown, and keeps its days
+// quiet while it is closed: the picker selects the moment's day in its calendar at every change,
+// and the day list tells assistive technology of each selection, so a screen reader read the days
+// of a calendar not on the screen as the user stepped the moment with the arrows. The selection
+// is made all the same; the calendar shows it, and says it, once it opens.
 class CalendarPlacer final : public QObject {
 public:
-    CalendarPlacer(QDateTimeEdit* picker, QWidget* popup) : QObject(popup), picker_(picker) {}
+    CalendarPlacer(QDateTimeEdit* picker, QWidget* popup) : QObject(popup), picker_(picker) { quietDays(popup, true); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) quietDays(static_cast<QWidget*>(watched), true);
+        if (event->type() == QEvent::Show) quietDays(static_cast<QWidget*>(watched), false);
         if (event->type() == QEvent::Show && picker_) {
             auto* popup = static_cast<QWidget*>(watched);
-            const QWidget* window = schedulingWindow(picker_);
+            const QWidget* window = picker_->window();
             // The calendar opens clear of the field's frame, not of the picker inside it.
             const QWidget* frame = qobject_cast<KivField*>(picker_->parentWidget());
             if (!frame) frame = picker_;
@@ -48,6 +47,11 @@ protected:
     }
 
 private:
+    static void quietDays(QWidget* popup, bool quiet) {
+        if (auto* days = popup->findChild<QAbstractItemView*>(); days && days->selectionModel())
+            days->selectionModel()->blockSignals(quiet);
+    }
+
     QPointer<QDateTimeEdit> picker_;
 };
 

@@ -18,6 +18,7 @@ constexpr char listRole[] = "list";
 constexpr char rowRole[] = "row";
 constexpr char dialogRole[] = "dialog";
 constexpr char alertRole[] = "alert";
+constexpr char pageRole[] = "page";
 constexpr char tabListRole[] = "tabList";
 constexpr char tabRole[] = "tab";
 constexpr char choiceGroupRole[] = "choiceGroup";
@@ -150,15 +151,16 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-// A sheet inside a window: its title is its name, so that a screen reader says which dialog opened.
-class KivAccessibleDialog final : public QAccessibleWidget {
+// A sheet inside a window (or a page opened in it): its title is its name, so that a screen reader
+// says which dialog or page opened.
+class KivAccessibleTitled final : public QAccessibleWidget {
 public:
-    KivAccessibleDialog(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    KivAccessibleTitled(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
         QStringList texts;
-        collectShownTexts(const_cast<KivAccessibleDialog*>(this), 0, texts);
+        collectShownTexts(const_cast<KivAccessibleTitled*>(this), 0, texts);
         return texts.isEmpty() ? QString() : texts.first();
     }
 };
@@ -173,8 +175,9 @@ QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) 
     if (role == tabRole) return new KivAccessibleTab(widget);
     if (role == choiceGroupRole) return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (role == choiceRole) return new KivAccessibleChoice(widget);
-    if (role == dialogRole) return new KivAccessibleDialog(widget, QAccessible::Dialog);
-    if (role == alertRole) return new KivAccessibleDialog(widget, QAccessible::AlertMessage);
+    if (role == dialogRole) return new KivAccessibleTitled(widget, QAccessible::Dialog);
+    if (role == alertRole) return new KivAccessibleTitled(widget, QAccessible::AlertMessage);
+    if (role == pageRole) return new KivAccessibleTitled(widget, QAccessible::Pane);
     return nullptr;
 }
 
@@ -189,6 +192,8 @@ void kivMarkAccessibleRow(QWidget* row) { row->setProperty(roleProperty, QByteAr
 void kivMarkAccessibleDialog(QWidget* sheet, bool alert) {
     sheet->setProperty(roleProperty, QByteArray(alert ? alertRole : dialogRole));
 }
+
+void kivMarkAccessiblePage(QWidget* page) { page->setProperty(roleProperty, QByteArray(pageRole)); }
 
 void kivMarkAccessibleTabList(QWidget* tabs) { tabs->setProperty(roleProperty, QByteArray(tabListRole)); }
 

@@ -7,9 +7,10 @@
 // which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h). A row
 // of tabs marked here is a page tab list, and each tab a page tab, pressed as a row is, whose
 // selected state says which page is open (a description saying "Selected" would be read as words).
-// A sheet laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h). A choice
-// of several (design/buttons/kiv_choice_group.h) is a grouping of radio buttons, each checked
-// while it is the one chosen.
+// A sheet laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h), and a
+// page that opens in it a pane named by its heading. A choice of several
+// (design/buttons/kiv_choice_group.h) is a grouping of radio buttons, each checked while it is the
+// one chosen.
 
 class QWidget;
 
@@ -23,6 +24,9 @@ void kivMarkAccessibleRow(QWidget* row);
 // `sheet` is a dialog (or an alert) inside its window, named by its accessible name, else by the
 // first text it shows (its title).
 void kivMarkAccessibleDialog(QWidget* sheet, bool alert);
+// `page` is a page that opens in its window's content (a detail): a pane named as a dialog is;
+// call before it is shown.
+void kivMarkAccessiblePage(QWidget* page);
 
 // `tabs` holds page tabs; call before it is shown.
 void kivMarkAccessibleTabList(QWidget* tabs);

@@ -74,6 +74,16 @@ void appendStops(QWidget *parent, QWidget *root, QList<QWidget *> &order)
     }
 }
 
+QWidget *stopAtOrAfter(const QList<QWidget *> &order, QWidget *root, const QRect &place)
+{
+    for (QWidget *stop : order) {
+        const QRect at(stop->mapTo(root, QPoint(0, 0)), stop->size());
+        const bool inItsBand = at.top() < place.top() + place.height() && at.top() + at.height() > place.top();
+        if ((inItsBand && at.left() >= place.left()) || at.top() >= place.top() + place.height()) return stop;
+    }
+    return order.isEmpty() ? nullptr : order.last();
+}
+
 } // namespace
 
 QList<QWidget *> kivReadingOrder(QWidget *root)
@@ -90,23 +100,33 @@ bool kivFocusInReadingOrder(QWidget *root, bool next)
 {
     const QList<QWidget *> order = kivReadingOrder(root);
     if (order.isEmpty()) return false;
-    QWidget *focused = QApplication::focusWidget();
+    QWidget *const holder = QApplication::focusWidget();
+    QWidget *focused = holder;
     // The focus may sit inside a stop (a field's inner editor): that stop is where it stands.
     while (focused && focused != root && !order.contains(focused)) focused = focused->parentWidget();
-    const qsizetype at = focused ? order.indexOf(focused) : -1;
     const qsizetype count = order.size();
+    const qsizetype at = focused ? order.indexOf(focused) : -1;
+    if (at < 0 && holder && holder != root && root->isAncestorOf(holder)) {
+        // The focus on a widget that is no stop (a page that opened on its heading, a control just
+        // turned off or hidden, which Qt moves the focus from) stands just before the stop at its
+        // place, not before the window's first.
+        const qsizetype after = order.indexOf(stopAtOrAfter(order, root, QRect(holder->mapTo(root, QPoint(0, 0)), holder->size())));
+        order.at(next ? after : (after + count - 1) % count)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     const qsizetype target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     order.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
+void kivFocusOpenedView(QWidget *view)
+{
+    const QList<QWidget *> stops = kivReadingOrder(view);
+    if (!stops.isEmpty()) stops.first()->setFocus(Qt::OtherFocusReason);
+    else view->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget *kivStopAtOrAfter(QWidget *root, const QRect &place)
 {
-    const QList<QWidget *> order = kivReadingOrder(root);
-    for (QWidget *stop : order) {
-        const QRect at(stop->mapTo(root, QPoint(0, 0)), stop->size());
-        const bool inItsBand = at.top() < place.top() + place.height() && at.top() + at.height() > place.top();
-        if ((inItsBand && at.left() >= place.left()) || at.top() >= place.top() + place.height()) return stop;
-    }
-    return order.isEmpty() ? nullptr : order.last();
+    return stopAtOrAfter(kivReadingOrder(root), root, place);
 }

@@ -13,8 +13,14 @@ class QWidget;
 QList<QWidget *> kivReadingOrder(QWidget *root);
 
 // Moves the focus to the stop after (or before) the focused one in reading order, round from the
-// last to the first; false when `root` holds no stop.
+// last to the first; false when `root` holds no stop. A widget holding the focus that is no stop
+// (a page that opened on its heading, a control just turned off or hidden) is left for the stop at
+// its place (`kivStopAtOrAfter`), or back to the stop before that one.
 bool kivFocusInReadingOrder(QWidget *root, bool next);
+
+// Gives the keyboard to a view that opens in its window (a page, a pane): its first stop in
+// reading order, else the view itself, which a screen reader then reads by its name, its heading.
+void kivFocusOpenedView(QWidget *view);
 
 // The stop a control that stood at `place` (in `root`'s coordinates) hands the focus to once it is
 // gone (hidden, disabled or deleted): the first stop in reading order that stands at or after that

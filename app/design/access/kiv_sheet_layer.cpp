@@ -200,6 +200,21 @@ void KivSheetLayer::moveFocus(bool forward)
     if (!kivFocusInReadingOrder(this, forward)) setFocus(Qt::OtherFocusReason);
 }
 
+bool KivSheetLayer::focusNextPrevChild(bool next)
+{
+    if (!holding_) return QWidget::focusNextPrevChild(next);
+    // The control that goes still holds the focus here: the stop standing where it stood takes it.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        moveFocus(next);
+        return true;
+    }
+    QWidget *stop = kivStopAtOrAfter(this, QRect(focused->mapTo(this, QPoint(0, 0)), focused->size()));
+    if (stop && stop != focused) stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void KivSheetLayer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

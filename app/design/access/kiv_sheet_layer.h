@@ -2,8 +2,9 @@
 // card in it), and what that layer does for the keyboard and the screen reader, once for all of
 // them: while it is shown it takes the focus onto its safe button, keeps Tab and Shift+Tab among
 // its own stops, lets no key reach a control behind it (nor a shortcut of its window), answers
-// Escape as its cancel, gives the focus back to the control that held it when it opened, and is a
-// dialog (or an alert) named by its title to assistive technology.
+// Escape as its cancel, keeps the focus among its stops when the focused one is turned off or
+// hidden, gives the focus back to the control that held it when it opened, and is a dialog (or an
+// alert) named by its title to assistive technology.
 #pragma once
 
 #include <QList>
@@ -52,6 +53,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Qt's own move when the focused control inside is turned off or hidden: it would hand the
+    // keyboard to the window's next stop, behind the scrim.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class KivSheetKeyboardGate;

@@ -123,13 +123,6 @@ void galleryTasksPopover(ActivityWindow& window) {
     QCoreApplication::processEvents();
     TaskRowView* row = body->rows().at(3);
     body->actions().prepareSchedule(row->task());
-    // A popup is a window of its own, which a picture of the Activity window leaves out: the same
-    // content is drawn inside the window, where the popup would open.
-    auto* popover = new TaskSchedulePopover(row->task(), body->actions());
-    popover->setWindowFlags(Qt::Widget);
-    popover->setParent(&window);
-    popover->adjustSize();
-    popover->move(row->scheduleButton()->mapTo(&window, QPoint(0, row->scheduleButton()->height() + 4)));
-    popover->show();
-    popover->raise();
+    auto* popover = new TaskSchedulePopover(row->task(), body->actions(), body);
+    popover->popUpUnder(row->scheduleButton());
 }

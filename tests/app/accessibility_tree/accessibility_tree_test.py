@@ -7,7 +7,9 @@
 # named with the focus on a control in it; a row is named by what it shows; a row or control a user
 # can act on is focusable and offers its action; a list holds list items; a row's buttons say whose
 # they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel; a
-# choice of several is a named group of radio buttons with one checked; a chip's mark is in its name.
+# choice of several is a named group of radio buttons with one checked; a chip's mark is in its name; a
+# page or popover opened with Return takes the keyboard, is in the tree as a pane or a dialog, and
+# Escape gives the focus back to the control that opened it.
 #
 # usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER  (the build's bin, tests/fixtures)
 import ctypes
@@ -27,7 +29,7 @@ BIN, FIXTURES = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) >= 3 else (N
 HANG_BOUND_SECONDS = 120
 LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 # The keys a screen reader user chooses in an open menu with, as X key symbols.
-KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFF54, 0xFF0D, 0xFF1B
+KEY_UP, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFF52, 0xFF54, 0xFF0D, 0xFF1B
 SECTIONS = ("Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks")
 
 TURN_QUERY = "Which road to the harbour?"
@@ -459,6 +461,59 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.wait_for(lambda: any("Standup" in (node.name or "") for node, _ in self.walk(window)),
                       "the meetings listed again in their new order")
 
+        self.check_opens_with_the_keyboard(window, "Import meetings", self.atspi.ROLE_PANEL, "Import meetings")
+
+    def check_opens_with_the_keyboard(self, window, opener_name, role, name, moved_by=None):
+        """Return on the control `opener_name` opens a view of `role` named `name` in the window's
+        tree with the keyboard inside it; Escape closes it and gives the focus back to the control.
+        `moved_by`, given, is a key that changes the focused control's text."""
+        opener = self.wait_for(lambda: self.find(window, self.atspi.ROLE_PUSH_BUTTON, contains=opener_name),
+                               f"the button {opener_name!r}")
+        opener.queryComponent().grabFocus()
+        self.wait_for(lambda: self.has(opener, self.atspi.STATE_FOCUSED), f"the focus on {opener_name!r}")
+        self.desktop.type_keys((KEY_RETURN,))
+        view = self.wait_for(lambda: self.find(window, role, name), f"the {name!r} view in the tree")
+        focused = self.wait_for(lambda: (lambda node: node if node is not None and self.inside(node, role) else None)(
+            self.focused_in(window)), f"the focus inside {name!r}")
+        self.assertTrue(self.has(view, self.atspi.STATE_SHOWING), self.describe(view))
+        if moved_by is not None:
+            # The key changes the control's text, and tells a screen reader of nothing off the screen
+            # (a closed calendar's days).
+            before = self.text_of(focused)
+            told = []
+            listener = lambda event: told.append(event.source)
+            self.atspi.Registry.registerEventListener(listener, "object:state-changed:selected")
+            try:
+                self.desktop.type_keys((moved_by,))
+                self.wait_for(lambda: self.pump_events() or self.text_of(focused) != before,
+                              f"{self.describe(focused)} changed by its key")
+                deadline = time.monotonic() + 2
+                while time.monotonic() < deadline:
+                    self.pump_events()
+                    time.sleep(0.05)
+            finally:
+                self.atspi.Registry.deregisterEventListener(listener, "object:state-changed:selected")
+            self.assertEqual([self.describe(source) for source in told if source is not None and
+                              source.getRole() == self.atspi.ROLE_TABLE_CELL], [],
+                             "days of a calendar not on the screen told as selected")
+        self.desktop.type_keys((KEY_ESCAPE,))
+        self.wait_for(lambda: not self.find(window, role, name), f"the {name!r} view closed by Escape")
+        self.wait_for(lambda: self.has(opener, self.atspi.STATE_FOCUSED), f"the focus back on {opener_name!r}")
+
+    def pump_events(self):
+        """Hands the accessibility events that arrived to their listeners."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def text_of(self, node):
+        try:
+            text = node.queryText()
+        except NotImplementedError:
+            return node.name
+        return text.getText(0, -1)
+
     def menu_items(self, picker):
         """The list items under `picker`, shown or not: what a screen reader walking it meets."""
         items = []
@@ -489,6 +544,8 @@ class AccessibilityTreeTest(unittest.TestCase):
         for title in ("Schedule", "Run now", "Done"):
             self.assertIsNotNone(self.find(row, self.atspi.ROLE_PUSH_BUTTON, f"{title}: {TASK_TEXT}"),
                                  f"the row's {title} says whose it is")
+        self.check_opens_with_the_keyboard(window, f"Schedule: {TASK_TEXT}", self.atspi.ROLE_DIALOG, "Schedule for",
+                                           moved_by=KEY_UP)
 
 
 if __name__ == "__main__":

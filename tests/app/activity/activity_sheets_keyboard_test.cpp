@@ -84,6 +84,22 @@ TEST_F(ActivitySheetsKeyboardTest, everySheetOfTheWindowHoldsItsKeyboardWhileItS
                     EXPECT_TRUE(focused && (focused == layer || layer->isAncestorOf(focused))) << "Tab " << step;
                 }
             }
+            // The control that holds the focus turned off, then hidden: Qt's own move hands the
+            // focus on, and it stays in the sheet (a sheet with no control holds the focus itself).
+            QWidget* control = QApplication::focusWidget();
+            ASSERT_NE(control, nullptr);
+            for (const bool hiding : {false, true}) {
+                if (control == layer) break;
+                SCOPED_TRACE(hiding ? "hidden" : "turned off");
+                control->setFocus(Qt::TabFocusReason);
+                if (hiding) control->hide();
+                else control->setEnabled(false);
+                focused = QApplication::focusWidget();
+                EXPECT_TRUE(focused && (focused == layer || layer->isAncestorOf(focused)))
+                    << "the focus went to " << (focused ? focused->metaObject()->className() : "nothing");
+                if (hiding) control->show();
+                else control->setEnabled(true);
+            }
             for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) QTest::keyClick(behind, key);
             EXPECT_EQ(pressedBehind, 0) << "a key behind the sheet pressed a control";
 

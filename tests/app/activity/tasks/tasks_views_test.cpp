@@ -2,6 +2,8 @@
 // domain and loads the list; while a list command runs Capture and every row's buttons are off
 // and a row's text still opens its sheet; the scrim holds a busy sheet open; one schedule
 // popover shows at a time and closing it forgets it.
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -500,4 +502,82 @@ TEST_F(TasksViewsTest, theSheetHoldsTheKeyboardAndItsTextTakesTabUntilCtrlTab) {
     EXPECT_FALSE(feature_->actions()->taskDetail().has_value());
     EXPECT_FALSE(layer->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), row);
+}
+
+namespace {
+
+// Whether a screen reader walking down from `root` meets `target`.
+bool inAccessibleTree(QAccessibleInterface* root, const QObject* target, int depth = 0) {
+    if (!root || depth > 40) return false;
+    if (root->object() == target) return true;
+    for (int index = 0; index < root->childCount(); ++index)
+        if (inAccessibleTree(root->child(index), target, depth + 1)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Return on a row's Schedule opens its popover with the keyboard on the moment, a dialog in the
+// window's tree named by its caption; the arrows change the moment, Tab stays inside, and Escape
+// closes it and gives the focus back to Schedule.
+TEST_F(TasksViewsTest, theSchedulePopoverTakesTheKeyboardAndGivesItBackToSchedule) {
+    QAccessible::setActive(true);
+    TasksListBody* body = shownWith({tasksViewRow("t1"), tasksViewRow("t2")});
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(activateForTest(*window_));
+    QWidget* schedule = body->rows().first()->scheduleButton();
+    schedule->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(schedule, Qt::Key_Return);
+    processPendingEvents();
+    TaskSchedulePopover* popover = body->popover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(popover->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), popover->picker()) << "the moment has the keyboard";
+
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(popover);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::Dialog);
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Schedule for"));
+    EXPECT_TRUE(inAccessibleTree(QAccessible::queryAccessibleInterface(window_.get()), popover))
+        << "the popover is in the window's tree";
+
+    const QDateTime before = popover->picker()->dateTime();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_NE(popover->picker()->dateTime(), before) << "Up changes the moment";
+    for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(popover->isAncestorOf(QApplication::focusWidget())) << "Tab " << step << " left the popover";
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    processPendingEvents();
+    EXPECT_EQ(body->popover(), nullptr);
+    EXPECT_FALSE(window_->windowState().tasks.schedulePopoverID.has_value());
+    EXPECT_EQ(QApplication::focusWidget(), schedule) << "the focus goes back to Schedule";
+}
+
+// The calendar of a moment changed from the keyboard while it was closed (its days tell assistive
+// technology nothing then) selects the moment's day once it opens.
+TEST_F(TasksViewsTest, aCalendarOpenedAfterTheMomentChangedSelectsTheMomentsDay) {
+    TasksListBody* body = shownWith({tasksViewRow("t1")});
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(activateForTest(*window_));
+    body->rows().first()->scheduleButton()->click();
+    processPendingEvents();
+    ASSERT_NE(body->popover(), nullptr);
+    QDateTimeEdit* picker = body->popover()->picker();
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+    const QDate before = picker->date();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_NE(picker->date(), before) << "Up changes the day";
+    calendar->window()->show();
+    processPendingEvents();
+    EXPECT_EQ(calendar->selectedDate(), picker->date());
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    const QModelIndexList selected = days->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().data().toInt(), picker->date().day());
+    calendar->window()->hide();
 }

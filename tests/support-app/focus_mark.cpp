@@ -1,6 +1,7 @@
 // Rendering a control twice, without and with the focus, and comparing the pictures.
 #include "support-app/focus_mark.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -32,8 +33,14 @@ bool showsRingOver(QRgb before, QRgb after, const QColor& ring) {
 }  // namespace
 
 FocusMarkReading readFocusMark(QWidget& control, double scale) {
-    control.clearFocus();
-    processPendingEvents();
+    // Whatever holds the keyboard lets it go, not only the control: a pass still pending (a banner
+    // hiding under the focused control of an earlier press) moves the focus from a hidden control
+    // to the next stop at its place, which may be this one, and its unfocused picture would show
+    // the ring already.
+    for (int round = 0; round < 3 && QApplication::focusWidget(); ++round) {
+        QApplication::focusWidget()->clearFocus();
+        processPendingEvents();
+    }
     const QImage before = rendered(control, scale);
     control.setFocus(Qt::TabFocusReason);
     processPendingEvents();

@@ -48,6 +48,24 @@ std::optional<std::string_view> after(std::string_view text, std::string_view to
     return text.substr(token.size());
 }
 
+// The value of the first line that holds `key` and then `separator` ("KEY => value" or
+// "key = value"); a line with both and no value is the match all the same, and gives nothing.
+std::optional<std::string> valueOfFirstLine(std::string_view printOutput, std::string_view key,
+                                            std::string_view separator) {
+    if (key.empty()) return std::nullopt;
+    std::optional<std::string> found;
+    forEachLine(printOutput, [&](std::string_view line) {
+        auto rest = after(line, key);
+        if (rest) rest = after(*rest, separator);
+        // "KEY => value" is an environment line, not a "key = value" one.
+        if (!rest || (separator == "=" && rest->starts_with(">"))) return false;
+        std::string value = trimWhitespaceAndNewlines(std::string(*rest));
+        if (!value.empty()) found = std::move(value);
+        return true;
+    });
+    return found;
+}
+
 }  // namespace
 
 std::optional<pid_t> printedProcessID(std::string_view printOutput) {
@@ -68,33 +86,11 @@ std::optional<pid_t> printedProcessID(std::string_view printOutput) {
 }
 
 std::optional<std::string> printedEnvironmentValue(std::string_view printOutput, std::string_view key) {
-    if (key.empty()) return std::nullopt;
-    std::optional<std::string> found;
-    forEachLine(printOutput, [&](std::string_view line) {
-        auto rest = after(line, key);
-        if (rest) rest = after(*rest, "=>");
-        if (!rest) return false;
-        std::string value = trimWhitespaceAndNewlines(std::string(*rest));
-        // A line with the key and the arrow but no value is the match; it gives nothing.
-        if (!value.empty()) found = std::move(value);
-        return true;
-    });
-    return found;
+    return valueOfFirstLine(printOutput, key, "=>");
 }
 
 std::optional<std::string> printedValue(std::string_view printOutput, std::string_view key) {
-    if (key.empty()) return std::nullopt;
-    std::optional<std::string> found;
-    forEachLine(printOutput, [&](std::string_view line) {
-        auto rest = after(line, key);
-        if (rest) rest = after(*rest, "=");
-        // "KEY => value" is an environment line, not this one.
-        if (!rest || rest->starts_with(">")) return false;
-        std::string value = trimWhitespaceAndNewlines(std::string(*rest));
-        if (!value.empty()) found = std::move(value);
-        return true;
-    });
-    return found;
+    return valueOfFirstLine(printOutput, key, "=");
 }
 
 std::optional<int> printedLastExitCode(std::string_view printOutput) {

@@ -1,6 +1,7 @@
 #include "sessions/commands/list/session_list_commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "frame/account_home.h"
@@ -144,12 +145,13 @@ ClaudeActivityReader claudeActivityReader(const std::filesystem::path& projectsR
 CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoot,
                                         const std::vector<std::string>& openIds, SessionTime now) {
     const std::set<std::string> open(openIds.begin(), openIds.end());
-    return [sessionsRoot, open, now](const std::string& id) {
+    auto listed = std::make_shared<CodexDayFolders>();
+    return [sessionsRoot, open, now, listed](const std::string& id) {
         const bool isOpen = open.contains(unicode_text::lowercased(id));
-        return codexThreadActivity(id, sessionsRoot, codexActivityTailBytes, codexActivityTailMaxBytes,
-                                   [isOpen, now](SessionTime modified) {
-                                       return isOpen || secondsBetween(modified, now) <= petUnfinishedMaxAge;
-                                   });
+        return codexThreadActivity(
+            id, sessionsRoot, codexActivityTailBytes, codexActivityTailMaxBytes,
+            [isOpen, now](SessionTime modified) { return isOpen || secondsBetween(modified, now) <= petUnfinishedMaxAge; },
+            listed.get());
     };
 }
 

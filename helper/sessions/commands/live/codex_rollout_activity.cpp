@@ -52,7 +52,7 @@ bool contains(const auto& list, std::string_view word) {
 
 std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
                                                      const std::filesystem::path& sessionsRoot,
-                                                     std::string_view zone) {
+                                                     std::string_view zone, CodexDayFolders* listed) {
     const std::string id = unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId)));
     if (id.size() != 36 || !isUUIDText(id)) return std::nullopt;
     const auto millis = uuidStartMillis(id);
@@ -67,7 +67,11 @@ std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
             const zoned_dates::CalendarDate day = zoned_dates::addingDays(startDay, offset);
             if (!day.ok()) continue;
             const std::filesystem::path folder = sessionsRoot / dayFolder(day);
-            for (const auto& entry : folderEntries(folder)) {
+            std::vector<FolderEntry> ownListing;
+            const std::vector<FolderEntry>& entries =
+                listed ? listed->try_emplace(folder, folderEntries(folder)).first->second
+                       : (ownListing = folderEntries(folder));
+            for (const auto& entry : entries) {
                 if (entry.name.starts_with("rollout-") && unicode_text::lowercased(entry.name).ends_with(ending)) {
                     return entry.path;
                 }
@@ -96,8 +100,9 @@ std::optional<bool> codexTurnFromTail(const std::vector<std::string>& lines) {
 std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId,
                                                        const std::filesystem::path& sessionsRoot,
                                                        std::int64_t initialBytes, std::int64_t maxBytes,
-                                                       const CodexMarkerTest& readMarkers) {
-    const auto rollout = codexRolloutURL(threadId, sessionsRoot);
+                                                       const CodexMarkerTest& readMarkers,
+                                                       CodexDayFolders* listed) {
+    const auto rollout = codexRolloutURL(threadId, sessionsRoot, "", listed);
     if (!rollout) return std::nullopt;
     const FileFacts facts = fileFacts(*rollout);
     if (!facts.isRegular || facts.size < 1) return std::nullopt;

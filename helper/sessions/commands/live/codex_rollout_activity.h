@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sessions/discovery/agent_files.h"
 #include "sessions/rows/session_time_texts.h"
 
 inline constexpr std::int64_t codexActivityTailBytes = 262144;
@@ -29,18 +31,25 @@ struct CodexThreadActivity {
 // Answers, from a rollout's modification time, whether its tail is worth reading.
 using CodexMarkerTest = std::function<bool(SessionTime modified)>;
 
+// The day folders one command has listed, kept for its later looks: a list of many Codex rows
+// looks for each row's rollout in the same few folders, and listing them again for every row
+// made its cost grow with the rows times the folders' entries.
+using CodexDayFolders = std::map<std::filesystem::path, std::vector<FolderEntry>>;
+
 // The rollout of a full thread id in the folder of its start day, the day before or the day after,
-// days taken in `zone` (empty: the machine's time zone, by the C library's rules as Codex reads it).
+// days taken in `zone` (empty: the machine's time zone, by the C library's rules as Codex reads it);
+// each folder listed once into `listed`, where one is given.
 std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
                                                      const std::filesystem::path& sessionsRoot,
-                                                     std::string_view zone = "");
+                                                     std::string_view zone = "", CodexDayFolders* listed = nullptr);
 // true after a turn-start marker, false after a turn end; the newest marker wins; none: nothing.
 std::optional<bool> codexTurnFromTail(const std::vector<std::string>& lines);
 std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId,
                                                        const std::filesystem::path& sessionsRoot,
                                                        std::int64_t initialBytes = codexActivityTailBytes,
                                                        std::int64_t maxBytes = codexActivityTailMaxBytes,
-                                                       const CodexMarkerTest& readMarkers = {});
+                                                       const CodexMarkerTest& readMarkers = {},
+                                                       CodexDayFolders* listed = nullptr);
 // Full thread ids of "<id>.lock" files, newest lock first, at most `limit`.
 std::vector<std::string> codexOpenThreadIds(const std::filesystem::path& locksDir,
                                             std::size_t limit = codexOpenThreadLimit);

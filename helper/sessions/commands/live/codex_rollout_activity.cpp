@@ -48,6 +48,15 @@ bool contains(const auto& list, std::string_view word) {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+// The folder's entries: listed once into `listed` where one is given, else into `own`.
+const std::vector<FolderEntry>& entriesOf(const std::filesystem::path& folder, CodexDayFolders* listed,
+                                          std::vector<FolderEntry>& own) {
+    if (!listed) return own = folderEntries(folder);
+    auto found = listed->find(folder);
+    if (found == listed->end()) found = listed->emplace(folder, folderEntries(folder)).first;
+    return found->second;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
@@ -68,9 +77,7 @@ std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
             if (!day.ok()) continue;
             const std::filesystem::path folder = sessionsRoot / dayFolder(day);
             std::vector<FolderEntry> ownListing;
-            const std::vector<FolderEntry>& entries =
-                listed ? listed->try_emplace(folder, folderEntries(folder)).first->second
-                       : (ownListing = folderEntries(folder));
+            const std::vector<FolderEntry>& entries = entriesOf(folder, listed, ownListing);
             for (const auto& entry : entries) {
                 if (entry.name.starts_with("rollout-") && unicode_text::lowercased(entry.name).ends_with(ending)) {
                     return entry.path;

@@ -95,12 +95,17 @@ TEST_F(LeaseClient, ARunningServerIsDrainedUnderANewCredentialedOperation) {
 
 TEST_F(LeaseClient, ASameBootOperationMayHaveNoSuccessorAndExpiresInTwoMinutes) {
     shareToken();
+    // The wait for the drain sleeps on the test's clock as often as the fake server takes to
+    // answer, so the expiry is held between the clock before the call and after it.
+    const double askedAt = timestamps::secondsSince2001(clock.now());
     auto lease = acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "same_boot_maintenance", {});
+    const double answeredAt = timestamps::secondsSince2001(clock.now());
 
     ASSERT_TRUE(lease);
     EXPECT_EQ(lease->scope, "same_boot");
     EXPECT_EQ(lease->postcondition, "same_boot_idle");
-    EXPECT_EQ(lease->expiresAt, timestamps::secondsSince2001(clock.now()) + 120);
+    EXPECT_GE(lease->expiresAt, askedAt + 120);
+    EXPECT_LE(lease->expiresAt, answeredAt + 120);
     const json body = lastBody("/api/maintenance/drain");
     EXPECT_EQ(body.at("authorizedSuccessorGenerations"), json::array());
     EXPECT_EQ(body.at("ttlMs"), 120000);

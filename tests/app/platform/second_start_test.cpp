@@ -6,7 +6,7 @@
 // where the runtime folder Qt falls back to belongs to another user, the starts still find one
 // another. A start beside a copy of an earlier build, which holds only the lock place of its own
 // and does not answer this build, ends and says which copy runs, in a login session and in one
-// without a runtime folder. A start whose home's lock folder is a link refuses and says so where
+// without a runtime folder, or with another runtime folder than the start's. A start whose home's lock folder is a link refuses and says so where
 // the user looks: where no notification service answers, in a window with the application's icon.
 #include <QDeadlineTimer>
 #include <QDir>
@@ -305,9 +305,15 @@ TEST(SecondStart, AStartBesideACopyOfAnEarlierBuildEndsAndTellsTheUserWhichCopyR
             // Where the earlier build, started in this session, kept its lock.
             QString earlierLockFolder;
         };
+        // A runtime folder of the earlier copy's own, which this start is not given.
+        const QString ownRuntimeFolder = folder.path(QStringLiteral("earlier-run"));
+        ASSERT_TRUE(QDir().mkpath(ownRuntimeFolder));
+        ASSERT_TRUE(QFile::setPermissions(ownRuntimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const Session sessions[] = {
             {"a login session", startEnvironment(folder, display, bus->address()), folder.path(QStringLiteral("run"))},
             {"a session without a runtime folder", withoutRuntimeFolder, qtsFallback},
+            {"an earlier copy started with a runtime folder of its own", startEnvironment(folder, display, bus->address()),
+             ownRuntimeFolder},
         };
         const QString which = QStringLiteral(" (process %1, %2)")
                                   .arg(QString::number(::getpid()), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));

@@ -48,8 +48,8 @@ QStringList foldersListeningAs(const QString& socketName, const QString& tablePa
         const QByteArray line = table.readLine(lineLimit);
         if (line.isEmpty()) break;
         read += line.size();
-        // A line cut at the bound names no whole path.
-        if (!line.endsWith('\n')) continue;
+        // A line cut at the bound names no whole path; only a line that ends in the name is read.
+        if (!line.endsWith('\n') || !line.chopped(1).endsWith(ending)) continue;
         const SocketLine socket = socketLine(line.chopped(1));
         if (socket.fields.size() < fieldsBeforePath) continue;
         bool number = false;

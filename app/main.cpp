@@ -37,9 +37,17 @@ constexpr int handoverWaitMs = 5000;
 // How long a start that ends at once waits for the desktop to take its notification.
 constexpr int noticeWaitMs = 2000;
 
+// Every window carries the application's own icon, which task lists and switchers show, and
+// names the desktop entry that describes it.
+void wearTheApplicationsLook() {
+    QGuiApplication::setDesktopFileName(applicationDesktopId());
+    QApplication::setWindowIcon(kivAppIcon());
+}
+
 // A notification of the desktop, or a window of its own where no notification service takes it.
 void tellEndingStart(const QString& title, const QString& text) {
     if (postDesktopNotice(QDBusConnection::sessionBus(), title, text, noticeWaitMs)) return;
+    wearTheApplicationsLook();
     QMessageBox box(QMessageBox::Information, QStringLiteral("Kiv Control"), title, QMessageBox::Ok);
     box.setInformativeText(text);
     box.exec();
@@ -92,10 +100,7 @@ int main(int argc, char** argv) {
     // display name that is set to every title ("Kiv Activity — Kiv Control"), and a desktop's title
     // bar and task list show each window's own.
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
-    // Every window carries the application's own icon, which task lists and switchers show, and
-    // names the desktop entry that describes it.
-    QGuiApplication::setDesktopFileName(applicationDesktopId());
-    QApplication::setWindowIcon(kivAppIcon());
+    wearTheApplicationsLook();
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     if (instance.instance)
         QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });

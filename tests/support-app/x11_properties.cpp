@@ -25,6 +25,26 @@ QString x11Text(xcb_connection_t* connection, xcb_window_t window, const char* n
     return QString::fromUtf8(x11Property(connection, window, name));
 }
 
+// Each picture of _NET_WM_ICON is a width, a height and that many ARGB pixels of 32 bits.
+QMap<int, QImage> x11IconPictures(xcb_connection_t* connection, xcb_window_t window) {
+    const QByteArray property = x11Property(connection, window, "_NET_WM_ICON", 1 << 20);
+    QMap<int, QImage> pictures;
+    const auto* values = reinterpret_cast<const std::uint32_t*>(property.constData());
+    const qsizetype count = property.size() / 4;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const std::uint32_t width = values[at];
+        const std::uint32_t height = values[at + 1];
+        at += 2;
+        if (width == 0 || width > 1024 || height != width || qsizetype(width * height) > count - at) break;
+        QImage picture(int(width), int(height), QImage::Format_ARGB32);
+        for (std::uint32_t row = 0; row < height; ++row)
+            std::memcpy(picture.scanLine(int(row)), values + at + row * width, width * 4);
+        pictures.insert(int(width), picture);
+        at += qsizetype(width * height);
+    }
+    return pictures;
+}
+
 QStringList x11AtomNames(xcb_connection_t* connection, xcb_window_t window, const char* name) {
     const QByteArray value = x11Property(connection, window, name);
     QStringList names;

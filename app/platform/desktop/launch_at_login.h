@@ -26,7 +26,8 @@ QString applicationDesktopId();
 // The XDG autostart entry "kiv-control.desktop" in autostartFolder, starting executable, and
 // naming the application's icon at `iconFile`, which `drawIcon` draws each time the entry is
 // written (no icon where either is empty, or where the picture cannot be written); the entry's
-// presence is what counts as enabled.
+// presence is what counts as enabled. An entry an earlier build wrote there, which named no icon
+// and no window class, is brought up to date as this is made; one the user changed is left alone.
 std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(const QString& autostartFolder, const QString& executable,
                                                  const QString& iconFile = {},
                                                  std::function<QImage()> drawIcon = {});

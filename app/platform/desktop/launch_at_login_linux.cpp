@@ -1,14 +1,18 @@
 // Launch at login as an XDG autostart entry: every freedesktop session starts the programs whose
 // entries lie in the autostart folder. The entry is written whole or not at all, and names the
 // application's icon and its windows' class, so that a task list shows the icon for its windows.
+// An entry an earlier build wrote, which named neither, is brought up to date when the application
+// starts; an entry the user changed is theirs and left as it is.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "models/storage/bounded_file.h"
 #include "platform/desktop/launch_at_login.h"
 
 namespace {
@@ -38,6 +42,36 @@ bool hasControlCharacters(const QString& text) {
 // A string value of the entry: a backslash is the format's escape, so it is written twice.
 QString escapedValue(QString value) { return value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")); }
 
+// The lines every build of the application wrote into its entry, with `named` (the icon and the
+// windows' class, which earlier builds left out) before the Terminal line.
+QString entryLines(const QString& exec, const QString& named) {
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Kiv Control\n"
+               "Comment=Starts Kiv Control when you log in\n"
+               "Exec=%1\n"
+               "%2"
+               "Terminal=false\n"
+               "X-GNOME-Autostart-enabled=true\n")
+        .arg(exec, named);
+}
+
+// The Exec value of an entry some build of the application wrote, which is these lines and no
+// others, whether it names the icon and the windows' class or not; nothing for any other entry.
+std::optional<QString> execOfOwnEntry(QString text) {
+    static const QRegularExpression namedLine(QStringLiteral("^(Icon|StartupWMClass)=[^\n]*\n"),
+                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression execLine(QStringLiteral("^Exec=([^\n]*)\n"), QRegularExpression::MultilineOption);
+    text.remove(namedLine);
+    const QString exec = execLine.match(text).captured(1);
+    if (exec.isEmpty() || text != entryLines(exec, {})) return std::nullopt;
+    return exec;
+}
+
+// An entry is a few lines: one far larger is not the application's.
+constexpr qint64 maximumEntryBytes = 64 * 1024;
+
 class XdgAutostartEntry final : public LaunchAtLogin {
 public:
     XdgAutostartEntry(QString autostartFolder, QString executable, QString iconFile, std::function<QImage()> drawIcon)
@@ -51,11 +85,20 @@ public:
             return QStringLiteral("The application's location cannot be written into an autostart entry.");
         if (!QDir().mkpath(folder_)) return QStringLiteral("Could not create the folder %1.").arg(folder_);
         const bool withIcon = writeIcon();
-        QSaveFile file(entryPath());
-        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
-        file.write(entryText(withIcon).toUtf8());
-        if (!file.commit()) return cannotWrite(file.errorString());
-        return std::nullopt;
+        return write(entryText(quotedExecArgument(executable_), withIcon));
+    }
+
+    // An entry an earlier build wrote names the icon and the windows' class as this build's does,
+    // and still starts what it started. A linked entry is left a link.
+    void bringUpToDate() {
+        const std::optional<QByteArray> bytes = readBoundedRegularFile(entryPath(), maximumEntryBytes, FinalLink::refused);
+        if (!bytes) return;
+        const QString text = QString::fromUtf8(*bytes);
+        const std::optional<QString> exec = execOfOwnEntry(text);
+        if (!exec) return;
+        if (canNameIcon() && text == entryText(*exec, true) && QFileInfo(iconFile_).isFile()) return;
+        const QString updated = entryText(*exec, writeIcon());
+        if (updated != text) write(updated);
     }
 
     std::optional<QString> disable() override {
@@ -69,27 +112,27 @@ private:
 
     // The icon's picture written whole at its place, drawn anew so that an icon of an earlier
     // build is replaced; false where there is none to name.
+    bool canNameIcon() const { return !iconFile_.isEmpty() && drawIcon_ && !hasControlCharacters(iconFile_); }
+
     bool writeIcon() const {
-        if (iconFile_.isEmpty() || !drawIcon_ || hasControlCharacters(iconFile_)) return false;
+        if (!canNameIcon()) return false;
         if (!QDir().mkpath(QFileInfo(iconFile_).path())) return false;
         QSaveFile file(iconFile_);
         return file.open(QIODevice::WriteOnly) && drawIcon_().save(&file, "PNG") && file.commit();
     }
 
-    QString entryText(bool withIcon) const {
+    QString entryText(const QString& exec, bool withIcon) const {
         // The instance name of the application's windows is what a task list matches them by.
         const QString icon = withIcon ? QStringLiteral("Icon=%1\n").arg(escapedValue(iconFile_)) : QString();
-        return QStringLiteral(
-                   "[Desktop Entry]\n"
-                   "Type=Application\n"
-                   "Name=Kiv Control\n"
-                   "Comment=Starts Kiv Control when you log in\n"
-                   "Exec=%1\n"
-                   "%2"
-                   "StartupWMClass=%3\n"
-                   "Terminal=false\n"
-                   "X-GNOME-Autostart-enabled=true\n")
-            .arg(quotedExecArgument(executable_), icon, applicationDesktopId());
+        return entryLines(exec, icon + QStringLiteral("StartupWMClass=%1\n").arg(applicationDesktopId()));
+    }
+
+    std::optional<QString> write(const QString& text) const {
+        QSaveFile file(entryPath());
+        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file.errorString());
+        file.write(text.toUtf8());
+        if (!file.commit()) return cannotWrite(file.errorString());
+        return std::nullopt;
     }
 
     QString cannotWrite(const QString& reason) const {
@@ -108,7 +151,9 @@ QString applicationDesktopId() { return QStringLiteral("kiv-control"); }
 
 std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(const QString& autostartFolder, const QString& executable,
                                                  const QString& iconFile, std::function<QImage()> drawIcon) {
-    return std::make_unique<XdgAutostartEntry>(autostartFolder, executable, iconFile, std::move(drawIcon));
+    auto entry = std::make_unique<XdgAutostartEntry>(autostartFolder, executable, iconFile, std::move(drawIcon));
+    entry->bringUpToDate();
+    return entry;
 }
 
 std::unique_ptr<LaunchAtLogin> makeLaunchAtLogin(std::function<QImage()> drawIcon) {

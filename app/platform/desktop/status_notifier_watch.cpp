@@ -39,7 +39,15 @@ DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, Tim
     ask();
 }
 
-void DBusStatusNotifierWatch::hostCameOrWent() { ask(); }
+void DBusStatusNotifierWatch::hostCameOrWent() {
+    // A watcher may signal far faster than it answers: while a question waits, the change is only
+    // marked, and asked about once that question ends.
+    if (pending_ > 0) {
+        due_ = true;
+        return;
+    }
+    ask();
+}
 
 void DBusStatusNotifierWatch::ownerChanged(const QString& newOwner) {
     // Answers still on their way are of the watcher that left.
@@ -61,6 +69,8 @@ void DBusStatusNotifierWatch::ask() {
                                                       QStringLiteral("Get"));
     get << serviceName << QStringLiteral("IsStatusNotifierHostRegistered");
     const quint64 question = ++question_;
+    ++pending_;
+    due_ = false;
     auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(get, answerLimitMilliseconds), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this,
             [this, question](QDBusPendingCallWatcher* finished) { heard(finished, question); });
@@ -78,8 +88,14 @@ void DBusStatusNotifierWatch::unanswered() {
 
 void DBusStatusNotifierWatch::heard(QDBusPendingCallWatcher* answer, quint64 question) {
     answer->deleteLater();
+    --pending_;
+    take(answer->reply(), question);
+    // The answer may be older than a change signalled while it was awaited.
+    if (due_ && pending_ == 0) ask();
+}
+
+void DBusStatusNotifierWatch::take(const QDBusMessage& reply, quint64 question) {
     if (question < ownerSince_ || question <= heard_) return;
-    const QDBusMessage reply = answer->reply();
     // The question after it is already asked, or will be.
     if (wentUnanswered(reply)) return;
     heard_ = question;

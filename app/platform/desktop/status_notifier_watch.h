@@ -2,9 +2,11 @@
 // Whether a StatusNotifier host holds the desktop's tray, as the session bus's StatusNotifier
 // watcher says, followed for the application's life: the watcher that comes, goes or is replaced,
 // and a host that registers with it or leaves it. Each change is read again from the watcher
-// without waiting for its answer, so that a watcher that hangs never holds the interface thread;
-// a watcher slow to answer is asked again, ever further apart, until it does, and its answer
-// counts whenever it comes, so that a panel slow at login still takes the icon.
+// without waiting for its answer, so that a watcher that hangs never holds the interface thread,
+// and a change signalled while a question waits is asked about once that question ends, so that a
+// watcher that signals without answering piles up no questions; a watcher slow to answer is asked
+// again, ever further apart, until it does, and its answer counts whenever it comes, so that a
+// panel slow at login still takes the icon.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -13,6 +15,7 @@
 
 #include "models/time/timer_source.h"
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 
@@ -65,6 +68,7 @@ private:
     void ask();
     void unanswered();
     void heard(QDBusPendingCallWatcher* answer, quint64 question);
+    void take(const QDBusMessage& reply, quint64 question);
     void tell(bool registered, bool watcherAnswers);
 
     QDBusConnection connection_;
@@ -81,4 +85,8 @@ private:
     // The next question to a watcher that has not answered, and how many went unanswered.
     TimerHandle askAgain_;
     std::size_t unanswered_ = 0;
+    // Questions not yet answered nor timed out, and whether the watcher signalled a change while
+    // one was: a signal asks at once only when none is pending.
+    std::size_t pending_ = 0;
+    bool due_ = false;
 };

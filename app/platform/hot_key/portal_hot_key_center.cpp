@@ -148,12 +148,17 @@ void PortalHotKeyCenter::askForReturn() {
 
 void PortalHotKeyCenter::forgetPortal() {
     ++binding_;
+    rebind_.cancel();
+    bindingHeld_.cancel();
     followSession({});
     pendingHandler_ = nullptr;
 }
 
 void PortalHotKeyCenter::registerCombo(const std::optional<HotKeyCombo>& combo) {
     wanted_ = combo;
+    // What the user records is asked for whatever the desktop did with the key before.
+    closedBindings_ = 0;
+    rebind_.cancel();
     switch (portal_) {
     case Portal::asking:
         return;
@@ -174,6 +179,8 @@ void PortalHotKeyCenter::bindWanted() {
     // A new combination is asked for in a session of its own: the desktop keeps what the user
     // confirmed for a session's shortcut, so only a new session offers the new keys.
     ++binding_;
+    rebind_.cancel();
+    bindingHeld_.cancel();
     closeSession();
     if (!wanted_) {
         setNote({});
@@ -217,6 +224,9 @@ void PortalHotKeyCenter::shortcutsBound(uint response, const QVariantMap& result
     for (const Shortcut& shortcut : *bound) {
         if (shortcut.id != shortcutId) continue;
         sessionBound_ = true;
+        // Only a count of closes is forgotten once the binding holds.
+        if (closedBindings_ > 0)
+            bindingHeld_ = timers_.schedule(heldBindingSeconds, this, [this] { closedBindings_ = 0; });
         const QString trigger = portal_replies::textProperty(shortcut, QStringLiteral("trigger_description")).trimmed();
         setNote(trigger.isEmpty() ? QStringLiteral("The desktop bound the hot key.")
                                   : QStringLiteral("The desktop bound the hot key to %1.").arg(trigger.left(80)));
@@ -279,10 +289,24 @@ void PortalHotKeyCenter::sessionClosed(const QDBusMessage& message) {
     followSession({});
     // The desktop ended a session whose key it had bound (its shortcuts service restarted, say):
     // the key is asked for again. One it closed before binding is where the binding failed.
-    if (wasBound) return bindWanted();
+    if (wasBound) return bindingClosed();
     ++binding_;
     setNote(declinedNote);
     if (wanted_) logHotKeyRefusal(log_, *wanted_, QStringLiteral("the desktop closed the hot key's session"));
+}
+
+void PortalHotKeyCenter::bindingClosed() {
+    ++binding_;
+    bindingHeld_.cancel();
+    const std::size_t closed = closedBindings_++;
+    if (closed == 0) return bindWanted();
+    if (closed > closedBindingDelays.size()) {
+        setNote(keptClosingNote);
+        if (wanted_) logHotKeyRefusal(log_, *wanted_, QStringLiteral("the desktop kept closing the hot key's session"));
+        return;
+    }
+    setNote(keepsClosingNote);
+    rebind_ = timers_.schedule(closedBindingDelays.at(closed - 1), this, [this] { bindWanted(); });
 }
 
 void PortalHotKeyCenter::followSession(const QString& session) {

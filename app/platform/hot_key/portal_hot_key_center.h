@@ -5,8 +5,9 @@
 // application of each press. Where the session bus answers for no such portal, nothing can be
 // bound and the standing says so. The portal's name on the bus is followed for the application's
 // life: a portal that starts late, or again after it ended, is asked anew, as is one that closes
-// the session the key was bound in. The bus starts a portal on demand, so one that stops is asked
-// again a few times, ever further apart, which starts it anew where the desktop installs it so.
+// the session the key was bound in (ever further apart while it keeps closing it). The bus starts
+// a portal on demand, so one that stops is asked again a few times, ever further apart, which
+// starts it anew where the desktop installs it so.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -39,6 +40,17 @@ public:
     // The waits before each question to a portal that went, in seconds: about four minutes in all,
     // after which only a portal that takes the name of its own accord is asked.
     static constexpr std::array<double, 8> returnAskDelays = {1, 2, 4, 8, 16, 30, 60, 120};
+    static inline const QString keepsClosingNote =
+        QStringLiteral("The desktop keeps removing the hot key. It is asked for again in a moment.");
+    static inline const QString keptClosingNote =
+        QStringLiteral("The desktop keeps removing the hot key. Record it again to be asked once more.");
+    // The waits, in seconds, before a binding the desktop closed again, soon after it bound it, is
+    // asked for anew: about four minutes in all, after which the row asks the user to record it
+    // again. The first close of a binding that held is a restart of the desktop's shortcuts
+    // service, and is asked for again at once.
+    static constexpr std::array<double, 7> closedBindingDelays = {2, 4, 8, 16, 30, 60, 120};
+    // How long a binding holds before the desktop's next close of it counts as a first one.
+    static constexpr double heldBindingSeconds = 300;
 
     // Asks the bus whether the portal is there; until it answers the hot key counts as the
     // desktop's, and a combination registered meanwhile is bound once it does. Each later owner of
@@ -68,6 +80,9 @@ private:
     void bindWanted();
     void closeSession();
     void followSession(const QString& session);
+    // The desktop closed the session of a bound key: asked for again at once the first time, then
+    // ever further apart while it keeps closing it, then left to the user.
+    void bindingClosed();
     void refuseForeignAnswer();
     // Calls a portal method that answers through a Request object's Response signal; the handler
     // runs once, and only while no later binding has started.
@@ -97,6 +112,11 @@ private:
     QString session_;
     // The portal confirmed the shortcut in `session_`: a close by the desktop then asks again.
     bool sessionBound_ = false;
+    // How many bindings in a row the desktop closed, none of which held `heldBindingSeconds`; the
+    // next binding after a wait, and a binding's hold.
+    std::size_t closedBindings_ = 0;
+    TimerHandle rebind_;
+    TimerHandle bindingHeld_;
     // Every binding counts up: an answer to an earlier one is dropped.
     quint64 binding_ = 0;
     quint64 nextToken_ = 0;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/system/held_locks.h"
+#include "platform/system/listening_sockets.h"
 
 namespace {
 
@@ -116,6 +117,9 @@ InstancePlaces instancePlaces(const QProcessEnvironment& environment, const QStr
     places.earlierLockFolders = QStringList{own} + runtime;
     const QString qts = qtsFallbackRuntimeFolder();
     if (!qts.isEmpty() && !places.earlierLockFolders.contains(qts)) places.earlierLockFolders << qts;
+    // An earlier build's copy listens beside its lock, in the runtime folder its own session gave it.
+    for (const QString& folder : foldersListeningAs(instanceName(homeFolder) + QStringLiteral(".socket")))
+        if (!places.earlierLockFolders.contains(folder)) places.earlierLockFolders << folder;
     return places;
 }
 

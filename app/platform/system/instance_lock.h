@@ -22,8 +22,9 @@ struct InstancePlaces {
     // enter, then the home's own folder (a home's file system need not hold a socket).
     QStringList socketFolders;
     // Where earlier builds locked the home and listened beside the lock: the home's own folder,
-    // XDG_RUNTIME_DIR, /run/user/<uid> and the folder Qt takes without a runtime folder
-    // (/tmp/runtime-<user>).
+    // XDG_RUNTIME_DIR, /run/user/<uid>, the folder Qt takes without a runtime folder
+    // (/tmp/runtime-<user>), and any other folder where a socket of the home's name listens (a
+    // copy started with a runtime folder of its own).
     QStringList earlierLockFolders;
     // The kernel's table of the locks this computer's processes hold (`held_locks.h`).
     QString lockTable = QStringLiteral("/proc/locks");

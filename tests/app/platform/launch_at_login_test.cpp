@@ -3,6 +3,8 @@
 // names the application's icon, written where it says, and its windows' instance name.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -114,6 +116,68 @@ TEST_F(LaunchAtLoginTest, theEntryNamesTheApplicationsIconWhereItWroteItAndItsWi
         EXPECT_EQ(written.size(), icon.size());
         EXPECT_TRUE(written.convertToFormat(QImage::Format_ARGB32) == icon.convertToFormat(QImage::Format_ARGB32));
     }
+}
+
+// An entry an earlier build wrote kept naming no icon and no window class until the user turned
+// launch at login off and on again: a task list showed a blank window for the session it started.
+TEST_F(LaunchAtLoginTest, anEntryAnEarlierBuildWroteIsBroughtUpToDateAndAnyOtherIsLeftAlone) {
+    const QString iconFile = home_.filePath(".local/share/icons/hicolor/256x256/apps/kiv-control.png");
+    const QString earlierExec = R"("/opt/Kiv Control 1.4/kiv-control")";
+    // The release before wrote these lines, and nothing else.
+    const QString earlier = "[Desktop Entry]\nType=Application\nName=Kiv Control\nComment=Starts Kiv Control when "
+                            "you log in\nExec=" + earlierExec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+    const QString withoutIcon = QString(earlier).replace("Terminal=", "StartupWMClass=kiv-control\nTerminal=");
+    struct Case {
+        const char* name;
+        QString text;
+        bool broughtUpToDate;
+    };
+    const Case cases[] = {
+        {"the release before's entry", earlier, true},
+        {"this build's entry, written where its icon could not be", withoutIcon, true},
+        {"an entry the user turned off in the desktop's settings",
+         QString(earlier).replace("enabled=true", "enabled=false"), false},
+        {"an entry the user gave a line of their own", earlier + "X-GNOME-Autostart-Delay=10\n", false},
+        {"another program's entry", QString(earlier).replace("Name=Kiv Control", "Name=Other"), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(iconFile);
+        ASSERT_TRUE(QDir().mkpath(autostartFolder()));
+        QFile entry(entryPath());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(row.text.toUtf8());
+        entry.close();
+
+        const auto loginItem = makeLaunchAtLogin(autostartFolder(), "/usr/local/bin/kiv-control", iconFile,
+                                                 [] { return kivAppIconPicture(256); });
+        EXPECT_TRUE(loginItem->isEnabled());
+        if (!row.broughtUpToDate) {
+            EXPECT_EQ(entryText(), row.text) << "what is not the application's own is left as it is";
+            continue;
+        }
+        EXPECT_EQ(value("Icon"), iconFile);
+        EXPECT_TRUE(QFile::exists(iconFile));
+        EXPECT_EQ(value("StartupWMClass"), applicationDesktopId());
+        EXPECT_EQ(execLine(), earlierExec) << "the entry still starts what it started";
+        EXPECT_EQ(QString(entryText()).remove(QRegularExpression("(Icon|StartupWMClass)=[^\n]*\n")), earlier)
+            << "every other line as it was";
+    }
+}
+
+// A linked entry (a home whose dotfiles are links into a repository) is left a link.
+TEST_F(LaunchAtLoginTest, aLinkedEntryIsNotReplacedByAFile) {
+    const QString target = home_.filePath("dotfiles-kiv-control.desktop");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Kiv Control\nComment=Starts Kiv Control when you log in\n"
+               "Exec=\"/opt/kiv\"\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    file.close();
+    ASSERT_TRUE(QDir().mkpath(autostartFolder()));
+    ASSERT_TRUE(QFile::link(target, entryPath()));
+    makeLaunchAtLogin(autostartFolder(), "/opt/kiv", home_.filePath("icon.png"), [] { return kivAppIconPicture(256); });
+    EXPECT_EQ(QFileInfo(entryPath()).symLinkTarget(), target);
+    EXPECT_EQ(value("Icon"), QString());
 }
 
 }  // namespace

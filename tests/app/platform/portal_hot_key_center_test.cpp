@@ -246,6 +246,51 @@ TEST_F(PortalHotKeyCenterTest, aSessionTheDesktopClosesIsAskedForAnewAndItsPress
     EXPECT_FALSE(portal_->closed.contains(first)) << "a session the desktop closed is not closed again";
 }
 
+// A desktop that closed every session right after binding its key was asked again at once each
+// time: hundreds of rounds of CreateSession and BindShortcuts a minute, a dialog each where the
+// desktop asks the user, while the row said the key was bound.
+TEST_F(PortalHotKeyCenterTest, aDesktopThatKeepsClosingTheBindingIsAskedEverFurtherApartAndTheRowSaysSo) {
+    startPortal();
+    portal_->closesEachSession = true;
+    startCentre();
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(binds(2)) << "the first close is the desktop's service restarting: asked again at once";
+    ASSERT_TRUE(notes(PortalHotKeyCenter::keepsClosingNote));
+    for (const double wait : PortalHotKeyCenter::closedBindingDelays) {
+        SCOPED_TRACE(wait);
+        const qsizetype asked = portal_->binds.size();
+        processEventsUntil([] { return false; }, 50);
+        EXPECT_EQ(portal_->binds.size(), asked) << "nothing is asked before the wait ends";
+        clock_.advance(wait);
+        ASSERT_TRUE(binds(asked + 1));
+        const bool last = wait == PortalHotKeyCenter::closedBindingDelays.back();
+        // The last round's close leaves the key to the user.
+        ASSERT_TRUE(notes(last ? PortalHotKeyCenter::keptClosingNote : PortalHotKeyCenter::keepsClosingNote));
+    }
+    QList<double> waits = clock_.scheduledDelays();
+    waits.removeAll(PortalHotKeyCenter::heldBindingSeconds);
+    const QList<double> expected(PortalHotKeyCenter::closedBindingDelays.begin(),
+                                 PortalHotKeyCenter::closedBindingDelays.end());
+    EXPECT_EQ(waits, expected);
+    EXPECT_EQ(clock_.pendingTimers(), 0) << "nothing more is asked";
+    EXPECT_EQ(log.lines, QStringList{"hotkey: registration failed for Ctrl+Alt+Super+A (the desktop kept closing the "
+                                     "hot key's session)"});
+
+    // Recording the key again asks once more; a binding that then holds makes the desktop's next
+    // close a restart again, asked for at once.
+    portal_->closesEachSession = false;
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(binds(qsizetype(expected.size()) + 3));
+    ASSERT_TRUE(notes("The desktop bound the hot key to Ctrl+Alt+Super+A."));
+    for (const int restart : {1, 2}) {
+        SCOPED_TRACE(restart);
+        clock_.advance(PortalHotKeyCenter::heldBindingSeconds);
+        portal_->closeSession(portal_->binds.last().session);
+        ASSERT_TRUE(binds(qsizetype(expected.size()) + 3 + restart));
+        ASSERT_TRUE(notes("The desktop bound the hot key to Ctrl+Alt+Super+A."));
+    }
+}
+
 TEST_F(PortalHotKeyCenterTest, answersOfOtherTypesThanThePortalsAreRefusedUnread) {
     const std::pair<Hostility, const char*> cases[] = {
         {Hostility::sessionResponseOfNumbers, "a Response of (u, ai)"},

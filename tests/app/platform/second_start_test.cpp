@@ -6,8 +6,8 @@
 // where the runtime folder Qt falls back to belongs to another user, the starts still find one
 // another. A start beside a copy of an earlier build, which holds only the lock place of its own
 // and does not answer this build, ends and says which copy runs, in a login session and in one
-// without a runtime folder. A start whose home's lock folder is a link refuses and says so where
-// the user looks.
+// without a runtime folder, or with another runtime folder than the start's. A start whose home's lock folder is a link refuses and says so where
+// the user looks: where no notification service answers, in a window with the application's icon.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,9 @@
 #include <memory>
 
 #include "application_folder.h"
+#include "design/look/kiv_app_icon.h"
 #include "earlier_copy.h"
+#include "platform/desktop/launch_at_login.h"
 #include "platform/system/app_instance.h"
 #include "platform/x11/x11_client_windows.h"
 #include "support-app/event_loop.h"
@@ -26,6 +28,7 @@
 #include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
 #include "support-app/qt_leak_suppressions.h"
+#include "support-app/x11_properties.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -302,9 +305,15 @@ TEST(SecondStart, AStartBesideACopyOfAnEarlierBuildEndsAndTellsTheUserWhichCopyR
             // Where the earlier build, started in this session, kept its lock.
             QString earlierLockFolder;
         };
+        // A runtime folder of the earlier copy's own, which this start is not given.
+        const QString ownRuntimeFolder = folder.path(QStringLiteral("earlier-run"));
+        ASSERT_TRUE(QDir().mkpath(ownRuntimeFolder));
+        ASSERT_TRUE(QFile::setPermissions(ownRuntimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const Session sessions[] = {
             {"a login session", startEnvironment(folder, display, bus->address()), folder.path(QStringLiteral("run"))},
             {"a session without a runtime folder", withoutRuntimeFolder, qtsFallback},
+            {"an earlier copy started with a runtime folder of its own", startEnvironment(folder, display, bus->address()),
+             ownRuntimeFolder},
         };
         const QString which = QStringLiteral(" (process %1, %2)")
                                   .arg(QString::number(::getpid()), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
@@ -332,6 +341,14 @@ TEST(SecondStart, AStartBesideACopyOfAnEarlierBuildEndsAndTellsTheUserWhichCopyR
     QDBusConnection::disconnectFromBus(serviceName);
 }
 
+// A home whose lock folder is a link, which every start refuses.
+void linkTheLockFolder(const ApplicationFolder& folder) {
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("home/.cache"))));
+    ASSERT_EQ(::symlink(QFile::encodeName(folder.path(QStringLiteral("run"))).constData(),
+                        QFile::encodeName(folder.path(QStringLiteral("home/.cache/kiv-control"))).constData()),
+              0);
+}
+
 TEST(SecondStart, AStartWhoseHomesLockFolderIsALinkRefusesAndTellsTheUserWhatToRemove) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
@@ -348,10 +365,7 @@ TEST(SecondStart, AStartWhoseHomesLockFolderIsALinkRefusesAndTellsTheUserWhatToR
         const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
         prepareStarts(folder);
         const QString own = folder.path(QStringLiteral("home/.cache/kiv-control"));
-        ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("home/.cache"))));
-        ASSERT_EQ(::symlink(QFile::encodeName(folder.path(QStringLiteral("run"))).constData(),
-                            QFile::encodeName(own).constData()),
-                  0);
+        linkTheLockFolder(folder);
         QProcess start;
         ASSERT_TRUE(startWith(start, folder, startEnvironment(folder, display, bus->address())));
         ASSERT_TRUE(endsWithin(start, 20'000)) << "the start runs unguarded";
@@ -366,6 +380,40 @@ TEST(SecondStart, AStartWhoseHomesLockFolderIsALinkRefusesAndTellsTheUserWhatToR
         serviceConnection.unregisterObject(FakeNotificationService::objectPath);
     }
     QDBusConnection::disconnectFromBus(serviceName);
+}
+
+// The window a start that ends shows where no notification service answers carried a generic
+// window's picture: a task list could not tell which program spoke.
+TEST(SecondStart, AnEndingStartWithoutANotificationServiceSaysSoInAWindowWithTheApplicationsIcon) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+    prepareStarts(folder);
+    linkTheLockFolder(folder);
+    QProcess start;
+    ASSERT_TRUE(startWith(start, folder, startEnvironment(folder, qgetenv("DISPLAY"))));
+    xcb_window_t notice = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const X11ClientWindow& shown : X11ClientWindows(connection).windows())
+                if (qint64(shown.pid) == start.processId()) notice = shown.window;
+            return notice != XCB_WINDOW_NONE;
+        },
+        20'000))
+        << "the start's own window";
+    const QMap<int, QImage> pictures = x11IconPictures(connection, notice);
+    const QList<int> sizes(kivAppIconPixels.begin(), kivAppIconPixels.end());
+    EXPECT_EQ(pictures.keys(), sizes);
+    for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
+        EXPECT_TRUE(picture.value() == kivAppIconPicture(picture.key()).convertToFormat(QImage::Format_ARGB32))
+            << "the picture of " << picture.key() << " pixels is the application's icon";
+    const QByteArray windowClass = x11Property(connection, notice, "WM_CLASS");
+    EXPECT_EQ(QString::fromUtf8(windowClass.left(windowClass.indexOf('\0'))), applicationDesktopId());
+    endAll({&start});
+    xcb_disconnect(connection);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // on a bus that may go away.
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
@@ -119,6 +121,22 @@ protected:
         ASSERT_TRUE(desktop_.send(QDBusMessage::createSignal(
             DBusStatusNotifierWatch::objectPath, DBusStatusNotifierWatch::serviceName,
             registered ? DBusStatusNotifierWatch::hostRegisteredSignal : DBusStatusNotifierWatch::hostUnregisteredSignal)));
+    }
+
+    // Every signal the desktop sent so far has reached the application's event loop: a question the
+    // application's own thread answers arrives after them.
+    bool signalsDelivered() {
+        const QString path = QStringLiteral("/kiv/delivered");
+        ScriptedWatcher barrier(false);
+        if (!application_.registerVirtualObject(path, &barrier)) return false;
+        QDBusMessage get = QDBusMessage::createMethodCall(application_.baseService(), path,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << DBusStatusNotifierWatch::serviceName << QStringLiteral("IsStatusNotifierHostRegistered");
+        const QDBusPendingCall delivered = desktop_.asyncCall(get);
+        const bool answered = processEventsUntil([&] { return delivered.isFinished(); });
+        application_.unregisterObject(path);
+        return answered && !delivered.isError();
     }
 
     QThread desktopThread_;
@@ -279,6 +297,55 @@ TEST_F(StatusNotifierWatchTest, AWatcherThatDropsAQuestionIsAskedAgainEverFurthe
             // Each wait doubles up to its bound, which then repeats.
             const QList<double> expected{2, 4, 8, 16, 30, 30, 30, 30};
             EXPECT_EQ(clock.scheduledDelays().mid(0, expected.size()), expected);
+        }
+        endWatcher();
+    }
+}
+
+// A watcher that never answered but said a thousand times a second that a host registered: each
+// signal asked again, and each question waited its two minutes, so the questions piled up to the
+// session bus's cap and the application's memory and time grew with them.
+TEST_F(StatusNotifierWatchTest, AWatcherThatSignalsWhileAQuestionIsPendingIsAskedOnceMore) {
+    struct Case {
+        const char* name;
+        Answers answers;
+    };
+    const Case cases[] = {{"a watcher that never answers", Answers::never},
+                          {"a watcher that answers late", Answers::whenLet}};
+    constexpr int floods = 2000;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ManualClock clock;
+        ScriptedWatcher* watcher = makeWatcher(true, row.answers);
+        runWatcher(watcher);
+        DBusStatusNotifierWatch watch(application_, clock);
+        const auto pending = [&watch] { return watch.findChildren<QDBusPendingCallWatcher*>().size(); };
+        const auto flood = [&] {
+            for (int signal = 0; signal < floods; ++signal) hostRegisters(watcher, true);
+            ASSERT_TRUE(signalsDelivered());
+        };
+        ASSERT_TRUE(processEventsUntil([&] { return watcher->asks() == 1; }));
+
+        flood();
+        EXPECT_EQ(watcher->asks(), 1) << "a signal while a question is pending asks nothing yet";
+        EXPECT_EQ(pending(), 1);
+
+        if (row.answers == Answers::whenLet) {
+            // The answer may be older than the signals: one more question, and only one.
+            watcher->answerFirstHeld(desktop_);
+            ASSERT_TRUE(processEventsUntil([&] { return watch.hostRegistered(); })) << "the late answer counts";
+            ASSERT_TRUE(processEventsUntil([&] { return watcher->asks() == 2; })) << "the signals' question";
+            watcher->answerFirstHeld(desktop_);
+            ASSERT_TRUE(processEventsUntil([&] { return pending() == 0; }));
+            EXPECT_EQ(watcher->asks(), 2);
+            EXPECT_EQ(clock.pendingTimers(), 0) << "an answered watcher is asked nothing more";
+        } else {
+            // The unanswered question is asked again on its schedule, however many signals came.
+            clock.advance(DBusStatusNotifierWatch::askAgainDelays.front());
+            ASSERT_TRUE(processEventsUntil([&] { return watcher->asks() == 2; }));
+            flood();
+            EXPECT_EQ(watcher->asks(), 2);
+            EXPECT_EQ(pending(), 2) << "the first question's answer is still taken when it comes";
         }
         endWatcher();
     }

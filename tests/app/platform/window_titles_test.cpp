@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "application_folder.h"
@@ -141,33 +140,13 @@ TEST_F(ShownWindows, eachWindowIsTitledWithItsOwnNameAlone) {
     EXPECT_EQ(titles, expected) << "the windows are titled: " << QStringList(titles.values()).join(QStringLiteral(" | ")).toStdString();
 }
 
-// The pictures of a window's _NET_WM_ICON by their size: each a width, a height and that many
-// ARGB pixels of 32 bits.
-QMap<int, QImage> iconPictures(const QByteArray& property) {
-    QMap<int, QImage> pictures;
-    const auto* values = reinterpret_cast<const std::uint32_t*>(property.constData());
-    const qsizetype count = property.size() / 4;
-    for (qsizetype at = 0; at + 2 <= count;) {
-        const std::uint32_t width = values[at];
-        const std::uint32_t height = values[at + 1];
-        at += 2;
-        if (width == 0 || width > 1024 || height != width || qsizetype(width * height) > count - at) break;
-        QImage picture(int(width), int(height), QImage::Format_ARGB32);
-        for (std::uint32_t row = 0; row < height; ++row)
-            std::memcpy(picture.scanLine(int(row)), values + at + row * width, width * 4);
-        pictures.insert(int(width), picture);
-        at += qsizetype(width * height);
-    }
-    return pictures;
-}
-
 // The Activity window carried a generic picture of 48 pixels, and no desktop entry named its
 // instance: task lists showed a blank window for "Kiv Activity".
 TEST_F(ShownWindows, eachWindowCarriesTheApplicationsOwnIconAtEverySizeAndItsEntrysName) {
     QList<int> sizes(kivAppIconPixels.begin(), kivAppIconPixels.end());
     for (auto window = windows_.cbegin(); window != windows_.cend(); ++window) {
         SCOPED_TRACE(window.value().toStdString());
-        const QMap<int, QImage> pictures = iconPictures(x11Property(connection_, window.key(), "_NET_WM_ICON", 1 << 20));
+        const QMap<int, QImage> pictures = x11IconPictures(connection_, window.key());
         EXPECT_EQ(pictures.keys(), sizes);
         for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
             EXPECT_TRUE(picture.value() == kivAppIconPicture(picture.key()).convertToFormat(QImage::Format_ARGB32))

@@ -1,7 +1,8 @@
 #pragma once
 // A global shortcuts portal of the tests' own, on the connection it is given: a session per
 // CreateSession, each BindShortcuts recorded and answered (at once, or when the test lets the user
-// answer the dialog), each Session.Close recorded, and answers of other types than the portal's
+// answer the dialog), each Session.Close recorded, each session closed right after its binding
+// where a test makes it so (a desktop that keeps removing the key), and answers of other types than the portal's
 // interface gives where a test makes it hostile. The tests run it in their own process, and
 // kiv-shortcuts-portal runs it as a program a bus starts on demand.
 
@@ -120,6 +121,7 @@ public:
             bound.append({asked.id, {{"description", asked.properties.value("description")},
                                      {"trigger_description", trigger}}});
         respond(binds.at(index).request, 0, {{"shortcuts", QVariant::fromValue(bound)}});
+        if (closesEachSession) closeSession(binds.at(index).session);
     }
     void cancel(qsizetype index) { respond(binds.at(index).request, 1, {}); }
 
@@ -154,6 +156,7 @@ public:
     QStringList sessions;
     QStringList closed;
     bool answersAtOnce = true;
+    bool closesEachSession = false;
     Hostility hostility = Hostility::none;
 
 private:

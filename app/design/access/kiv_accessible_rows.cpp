@@ -193,7 +193,12 @@ void kivMarkAccessibleDialog(QWidget* sheet, bool alert) {
     sheet->setProperty(roleProperty, QByteArray(alert ? alertRole : dialogRole));
 }
 
-void kivMarkAccessiblePage(QWidget* page) { page->setProperty(roleProperty, QByteArray(pageRole)); }
+// The window marks a page once it has built it, and a screen reader's bridge may have read the page
+// while it was built (Qt 6.11's does): the nameless filler that reading made is forgotten.
+void kivMarkAccessiblePage(QWidget* page) {
+    page->setProperty(roleProperty, QByteArray(pageRole));
+    kivRemakeAccessibleInterface(page);
+}
 
 void kivMarkAccessibleTabList(QWidget* tabs) { tabs->setProperty(roleProperty, QByteArray(tabListRole)); }
 

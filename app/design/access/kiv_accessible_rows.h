@@ -24,8 +24,8 @@ void kivMarkAccessibleRow(QWidget* row);
 // `sheet` is a dialog (or an alert) inside its window, named by its accessible name, else by the
 // first text it shows (its title).
 void kivMarkAccessibleDialog(QWidget* sheet, bool alert);
-// `page` is a page that opens in its window's content (a detail): a pane named as a dialog is;
-// call before it is shown.
+// `page` is a page that opens in its window's content (a detail): a pane named as a dialog is,
+// also when it was read before the mark; call before it is shown.
 void kivMarkAccessiblePage(QWidget* page);
 
 // `tabs` holds page tabs; call before it is shown.

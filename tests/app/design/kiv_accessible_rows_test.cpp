@@ -1,7 +1,8 @@
 // Lists and rows as assistive technology reads them: a marked list is a list; a row card that
 // opens something is a list item named by the texts it shows (not by its buttons), focusable, and
 // clicked by Space, Return and its Press action; a card that opens nothing is no stop of the
-// keyboard and offers no Press.
+// keyboard and offers no Press. A page marked once it was read (as a screen reader's bridge reads
+// a page while its window builds it) is a pane named by its heading all the same.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QHBoxLayout>
@@ -70,6 +71,24 @@ TEST(KivAccessibleRows, aListOfCardsIsAListOfItemsNamedByWhatTheyShowAndPressedF
     EXPECT_EQ(still->role(), QAccessible::ListItem);
     EXPECT_FALSE(still->state().focusable) << "a card that opens nothing is no stop of the keyboard";
     EXPECT_FALSE(still->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+TEST(KivAccessibleRows, aPageReadBeforeItsWindowMarkedItIsAPaneNamedByItsHeading) {
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->addWidget(new QLabel(QStringLiteral("Import meetings")));
+    column->addWidget(new QPushButton(QStringLiteral("Close")));
+    QAccessibleInterface* before = QAccessible::queryAccessibleInterface(&page);
+    ASSERT_TRUE(before);
+    ASSERT_NE(before->role(), QAccessible::Pane);
+
+    kivMarkAccessiblePage(&page);
+    page.show();
+    processPendingEvents();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&page);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::Pane);
+    EXPECT_EQ(read->text(QAccessible::Name), "Import meetings");
 }
 
 }  // namespace

@@ -1,45 +1,99 @@
 // The built application started with the pet on, under a window manager, at the font sizes users
-// set (QT_FONT_DPI 96, 144 and 192): its standard error carries what a user or a report needs (a
-// failure said in words), never a trace of how the pet's panel was placed.
+// set (QT_FONT_DPI 96, 144 and 192) and on the desktops it meets (no session bus, as where none
+// runs; a bus with no notification service, as the one dbus-x11 starts for an X session; a bus
+// with one): whatever else the desktop makes it say, its standard error carries no trace of how
+// the pet's panel was placed.
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "application_folder.h"
+#include "platform/desktop/dbus_meeting_audio_notifier.h"
 #include "platform/x11/x11_client_windows.h"
+#include "support-app/event_loop.h"
+#include "support-app/fake_notification_service.h"
+#include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
 #include "support-app/qt_leak_suppressions.h"
+#include "support-app/x11_still_window.h"
 
 namespace {
 
-bool petShows(xcb_connection_t* connection, qint64 pid) {
+std::optional<xcb_window_t> petWindow(xcb_connection_t* connection, qint64 pid) {
     const X11ClientWindows windows(connection);
     for (const X11ClientWindow& shown : windows.windows()) {
-        if (qint64(shown.pid) == pid && windows.windowTitle(shown.window) == QStringLiteral("Session pet")) return true;
+        if (qint64(shown.pid) == pid && windows.windowTitle(shown.window) == QStringLiteral("Session pet"))
+            return shown.window;
     }
-    return false;
+    return std::nullopt;
 }
 
-// The application's own log lines that say no failure.
+// The lines of the pet's parts ("KivControl pet-panel: ..."), other than failures said in words.
+// Other parts' lines say what this desktop offers (its notification service's answer, a server
+// not yet installed), which differs from machine to machine and says nothing of the panel.
 QStringList traceLines(const QByteArray& standardError) {
     QStringList traces;
     for (const QString& line : QString::fromUtf8(standardError).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QStringLiteral("KivControl ")) && !line.contains(QStringLiteral(": failed:"))) traces << line;
+        if (line.startsWith(QStringLiteral("KivControl pet")) && !line.contains(QStringLiteral("failed")))
+            traces << line;
     }
     return traces;
 }
 
-TEST(QuietStart, NoTraceOnStandardErrorAtAnyFontSize) {
+enum class SessionBus { none, withoutNotifications, withNotifications };
+
+// The desktop's session bus as the application finds it: none, or one of the test's own that
+// offers the notification service or not.
+class Desktop {
+public:
+    explicit Desktop(SessionBus kind) {
+        if (kind == SessionBus::none) return;
+        bus_ = PrivateSessionBus::start(failure);
+        if (!bus_ || kind == SessionBus::withoutNotifications) return;
+        QDBusConnection connection = QDBusConnection::connectToBus(bus_->address(), serviceConnection);
+        service_ = std::make_unique<FakeNotificationService>(connection);
+        if (!connection.registerVirtualObject(DBusMeetingAudioNotifier::objectPath, service_.get()) ||
+            !connection.registerService(DBusMeetingAudioNotifier::serviceName))
+            failure = QStringLiteral("the notification service could not be offered on the test's bus");
+    }
+
+    ~Desktop() {
+        if (!service_) return;
+        QDBusConnection(serviceConnection).unregisterObject(DBusMeetingAudioNotifier::objectPath);
+        service_.reset();
+        QDBusConnection::disconnectFromBus(serviceConnection);
+    }
+
+    // The application's bus: the test's own, or an address that names none, so that libdbus
+    // starts none through X11 either, as it does where dbus-x11 is installed and no bus is named.
+    void applyTo(QProcessEnvironment& environment) const {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_ ? bus_->address() : QStringLiteral("disabled:"));
+    }
+
+    QString failure;
+
+private:
+    static inline const QString serviceConnection = QStringLiteral("kiv-test-notification-service");
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::unique_ptr<FakeNotificationService> service_;
+};
+
+// Starts the application with the pet on at each font size on a desktop of `bus`'s kind, and
+// reads its standard error once the pet's panel has settled.
+void expectNoPanelTraceAtEachFontSize(SessionBus bus) {
     for (const char* dpi : {"96", "144", "192"}) {
         SCOPED_TRACE(std::string("QT_FONT_DPI=") + dpi);
         QString failure;
         const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure, {QStringLiteral("1600x1000x24")});
         if (!server) GTEST_SKIP() << failure.toStdString();
+        const Desktop desktop(bus);
+        ASSERT_TRUE(desktop.failure.isEmpty()) << desktop.failure.toStdString();
         const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
         const std::unique_ptr<QProcess> windowManager = startOpenbox(folder.path(QStringLiteral("home")), failure);
         if (!windowManager) GTEST_SKIP() << failure.toStdString();
@@ -53,6 +107,7 @@ TEST(QuietStart, NoTraceOnStandardErrorAtAnyFontSize) {
         QProcessEnvironment environment = folder.onXWithoutTray();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
         environment.insert(QStringLiteral("QT_FONT_DPI"), QLatin1String(dpi));
+        desktop.applyTo(environment);
         static const QtLeakSuppressions suppressions;
         suppressions.applyTo(environment);
         QProcess application;
@@ -63,11 +118,16 @@ TEST(QuietStart, NoTraceOnStandardErrorAtAnyFontSize) {
 
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection), 0);
-        const QDeadlineTimer deadline(60'000);
-        while (!petShows(connection, application.processId()) && !deadline.hasExpired()) QThread::msleep(50);
-        EXPECT_TRUE(petShows(connection, application.processId())) << "the pet shows";
-        // The panel's placement settles in the turns after it shows, as the window manager answers.
-        QThread::msleep(2000);
+        std::optional<xcb_window_t> pet;
+        EXPECT_TRUE(processEventsUntil([&] { return (pet = petWindow(connection, application.processId())).has_value(); },
+                                       60'000))
+            << "the pet shows";
+        // The panel's placement settles in the turns after it shows, as the window manager answers:
+        // the test waits for those answers and for the application to have handled them.
+        if (pet) {
+            X11StillWindow panel(connection, *pet);
+            EXPECT_TRUE(panel.waitUntilStill(QDeadlineTimer(60'000))) << "the pet's panel stays still";
+        }
         xcb_disconnect(connection);
         application.kill();
         application.waitForFinished(10'000);
@@ -75,6 +135,16 @@ TEST(QuietStart, NoTraceOnStandardErrorAtAnyFontSize) {
         windowManager->kill();
         windowManager->waitForFinished(10'000);
     }
+}
+
+TEST(QuietStart, NoTraceOfThePanelWithoutASessionBus) { expectNoPanelTraceAtEachFontSize(SessionBus::none); }
+
+TEST(QuietStart, NoTraceOfThePanelOnABusWithoutNotifications) {
+    expectNoPanelTraceAtEachFontSize(SessionBus::withoutNotifications);
+}
+
+TEST(QuietStart, NoTraceOfThePanelOnABusWithNotifications) {
+    expectNoPanelTraceAtEachFontSize(SessionBus::withNotifications);
 }
 
 }  // namespace

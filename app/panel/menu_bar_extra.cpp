@@ -90,7 +90,7 @@ void MenuBarExtra::showIcon() {
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     trayIsStatusNotifier_ = host;
-    tray_ = makeTrayIcon(host);
+    tray_ = makeTrayIcon(*trayPresence_);
     shownLook_.reset();
     renderIcon();
     connect(tray_.get(), &TrayIcon::activated, this, &MenuBarExtra::togglePanel);

@@ -116,12 +116,20 @@ public:
     QString noName() const { return {}; }
     StatusNotifierPixmaps noPictures() const { return {}; }
     StatusNotifierToolTip toolTip() const { return {{}, {}, item_->title(), {}}; }
+    // Not a menu: XFCE's panel sends an item that says it is one nothing on a click where the
+    // item has no menu for the panel to draw.
     bool itemIsMenu() const { return false; }
-    // No menu: hosts then ask the item itself on a right click (ContextMenu).
+    // No menu: hosts ask the item itself on a right click (ContextMenu).
     QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
 
 public slots:
-    void Activate(int x, int y) { item_->clickedAt({x, y}); }
+    void Activate(int x, int y, const QDBusMessage& message) {
+        item_->clickedAt({x, y});
+        message.setDelayedReply(true);
+        item_->connection().send(message.createErrorReply(
+            StatusNotifierItem::activationNotSupported,
+            QStringLiteral("Kiv Control's icon opens its panel in place of an activation.")));
+    }
     void SecondaryActivate(int x, int y) { item_->clickedAt({x, y}); }
     void ContextMenu(int x, int y) { item_->clickedAt({x, y}); }
     void Scroll(int, const QString&) {}

@@ -11,6 +11,7 @@
 #include "panel/control_panel.h"
 #include "panel/menu_bar_extra.h"
 #include "support-app/event_loop.h"
+#include "support-app/fake_outside_click_monitor.h"
 #include "support-app/fake_status_notifier_host.h"
 #include "support-app/private_session_bus.h"
 #include "switched_tray.h"
@@ -191,4 +192,37 @@ TEST_F(MenuBarExtraTest, eachSingleClickOpensOrClosesThePanelWhicheverWayTheHost
         QDBusConnection::disconnectFromBus(hostName);
         QDBusConnection::disconnectFromBus(appName);
     }
+}
+
+// An X11 panel, a desktop that takes no focus, and under XWayland every other program's window
+// take a press without the focus leaving the tray's panel, which stayed open.
+TEST_F(MenuBarExtraTest, aPressInAnotherProgramsWindowClosesTheTraysPanelAndTheClickOnTheIconAfterItKeepsItClosed) {
+    SwitchedTray tray;
+    tray.set(true);
+    auto owned = std::make_unique<FakeOutsideClickMonitor>();
+    FakeOutsideClickMonitor& presses = *owned;
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray, std::move(owned));
+    EXPECT_FALSE(presses.isInstalled()) << "no watch while the panel is closed";
+    emit extra.trayIcon()->activated();
+    processPendingEvents();
+    ASSERT_TRUE(extra.builtPanel()->isVisible());
+    ASSERT_TRUE(presses.isInstalled()) << "the open panel watches for presses elsewhere";
+
+    presses.clickElsewhere();
+    processPendingEvents();
+    EXPECT_FALSE(extra.builtPanel()->isVisible()) << "a press elsewhere closes it";
+    EXPECT_FALSE(presses.isInstalled());
+    // The press was on the tray icon itself: the host's request follows at once.
+    emit extra.trayIcon()->activated();
+    processPendingEvents();
+    EXPECT_FALSE(extra.builtPanel()->isVisible()) << "the click that closed it does not open it again";
+
+    clock.advance(1);
+    emit extra.trayIcon()->activated();
+    processPendingEvents();
+    EXPECT_TRUE(extra.builtPanel()->isVisible()) << "a later click opens it";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(extra.builtPanel(), &escape);
+    processPendingEvents();
+    EXPECT_FALSE(presses.isInstalled()) << "closed another way, it watches no more";
 }

@@ -43,9 +43,13 @@ bool FakeStatusNotifierHost::click(const QString& service, QPoint at) {
     // The toggle of the item's menu, which this host draws itself from the item's dbusmenu: an
     // item with none is sent nothing.
     if (routing_ == Routing::gnomeExtension && answeredActivation_.contains(service)) return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, itemPath, itemInterface, QStringLiteral("Activate"));
-    call << at.x() << at.y();
-    const QDBusMessage reply = ask(call);
+    const auto request = [&](const char* method) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, itemPath, itemInterface, QString::fromLatin1(method));
+        call << at.x() << at.y();
+        return ask(call);
+    };
+    const QDBusMessage reply = request("Activate");
     if (reply.type() == QDBusMessage::ReplyMessage) answeredActivation_.insert(service);
+    else if (routing_ == Routing::asksForTheMenuWhereActivationFails) request("ContextMenu");
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A StatusNotifier host on a test's bus: the watcher that items register with, and a panel that
 // routes a click on an item as one of the desktops' hosts does, read from their calls on the bus:
-// every click an activation (XFCE's and LXQt's panels), or the way of GNOME's extension, which
-// asks for an activation until an item has answered one and from then on takes a single click as
-// the toggle of the item's menu, sending nothing where the item has none to draw.
+// every click an activation (XFCE's and LXQt's panels), an activation and, where it fails, a
+// request for the item's menu, or the way of GNOME's extension, which asks for an activation
+// until an item has answered one and from then on takes a single click as the toggle of the
+// item's menu, sending nothing where the item has none to draw.
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
@@ -15,7 +16,7 @@
 
 class FakeStatusNotifierHost final : public QDBusVirtualObject {
 public:
-    enum class Routing { activatesEveryClick, gnomeExtension };
+    enum class Routing { activatesEveryClick, asksForTheMenuWhereActivationFails, gnomeExtension };
 
     // Takes the watcher's name on `connection`, whose name the host also owns.
     FakeStatusNotifierHost(QDBusConnection connection, Routing routing);

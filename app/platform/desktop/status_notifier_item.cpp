@@ -10,6 +10,7 @@
 #include <QDBusServiceWatcher>
 #include <QtEndian>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -124,14 +125,14 @@ public:
 
 public slots:
     void Activate(int x, int y, const QDBusMessage& message) {
-        item_->clickedAt({x, y});
+        item_->clickedAt({x, y}, StatusNotifierItem::Request::activation);
         message.setDelayedReply(true);
         item_->connection().send(message.createErrorReply(
             StatusNotifierItem::activationNotSupported,
             QStringLiteral("Kiv Control's icon opens its panel in place of an activation.")));
     }
-    void SecondaryActivate(int x, int y) { item_->clickedAt({x, y}); }
-    void ContextMenu(int x, int y) { item_->clickedAt({x, y}); }
+    void SecondaryActivate(int x, int y) { item_->clickedAt({x, y}, StatusNotifierItem::Request::secondary); }
+    void ContextMenu(int x, int y) { item_->clickedAt({x, y}, StatusNotifierItem::Request::menu); }
     void Scroll(int, const QString&) {}
 
 signals:
@@ -179,7 +180,10 @@ void StatusNotifierItem::setIcon(const StatusNotifierIcon& icon) {
     emit iconChanged();
 }
 
-void StatusNotifierItem::clickedAt(QPoint at) {
+void StatusNotifierItem::clickedAt(QPoint at, Request request) {
+    // A host that asks for the menu when an activation fails asks for it right after the answer:
+    // that click has opened the panel already, and a second toggle would close it.
+    if (std::exchange(menuMayFollowActivation_, request == Request::activation) && request == Request::menu) return;
     if (!at.isNull()) lastClick_ = at;
     emit activated();
 }

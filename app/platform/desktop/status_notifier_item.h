@@ -54,8 +54,12 @@ public:
 
     // Where the host last said it was clicked, in its own pixels; none before a click.
     std::optional<QPoint> lastClick() const { return lastClick_; }
-    // From the host: the user clicked the icon at `at` (0,0 when not said).
-    void clickedAt(QPoint at);
+    // What the host asked for.
+    enum class Request { activation, secondary, menu };
+    // From the host: the user clicked the icon at `at` (0,0 when not said). The request for the
+    // menu that comes next after an activation, the one a host makes when the activation fails,
+    // is that same click.
+    void clickedAt(QPoint at, Request request);
 
 signals:
     // The host asked for the item's menu or its activation: a click on the icon.
@@ -71,5 +75,7 @@ private:
     QString serviceName_;
     StatusNotifierIcon icon_;
     std::optional<QPoint> lastClick_;
+    // The last request was an activation, answered with an error.
+    bool menuMayFollowActivation_ = false;
     QDBusServiceWatcher* watcher_;
 };

@@ -171,6 +171,7 @@ TEST_F(MenuBarExtraTest, eachSingleClickOpensOrClosesThePanelWhicheverWayTheHost
         Routing routing;
         const char* name;
     } hosts[] = {{Routing::activatesEveryClick, "a host that activates on every click"},
+                 {Routing::asksForTheMenuWhereActivationFails, "a host that asks for the menu where activation fails"},
                  {Routing::gnomeExtension, "GNOME's extension"}};
     for (const auto& host : hosts) {
         SCOPED_TRACE(host.name);

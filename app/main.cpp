@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QThreadPool>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -25,7 +26,7 @@
 #include "platform/system/app_instance.h"
 #include "platform/system/freed_memory.h"
 #include "platform/desktop/desktop_notice.h"
-#include "platform/desktop/launch_at_login.h"
+#include "platform/desktop/application_entry.h"
 #include "platform/system/session_display.h"
 #include "platform/system/worker_threads.h"
 #include "shell/kiv_control_app.h"
@@ -40,7 +41,7 @@ constexpr int noticeWaitMs = 2000;
 // Every window carries the application's own icon, which task lists and switchers show, and
 // names the desktop entry that describes it.
 void wearTheApplicationsLook() {
-    QGuiApplication::setDesktopFileName(applicationDesktopId());
+    nameApplicationForDesktop();
     QApplication::setWindowIcon(kivAppIcon());
 }
 
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
     // bar and task list show each window's own.
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     wearTheApplicationsLook();
+    // The desktop entry that describes the application is kept in the user's applications folder
+    // once the event loop runs.
+    QTimer::singleShot(0, [] {
+        if (const std::optional<QString> failure =
+                keepThisUsersApplicationEntry([] { return kivAppIconPicture(kivAppIconPixels.back()); }))
+            std::fprintf(stderr, "Kiv Control: %s\n", qPrintable(*failure));
+    });
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     if (instance.instance)
         QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });

@@ -14,22 +14,24 @@
 
 namespace {
 
-// A click on the tray icon while the panel is open first takes the focus from the panel (which
-// closes it) and then reaches the icon; within this many seconds it must not open it again.
+// A click on the tray icon while the panel is open first takes the focus from the panel or is seen
+// as a press elsewhere (which closes it) and then reaches the icon; within this many seconds it
+// must not open it again.
 constexpr double reopenGraceSeconds = 0.4;
 
 }  // namespace
 
 MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity, QObject* parent,
-                           TrayPresence* tray)
+                           TrayPresence* tray, std::unique_ptr<OutsideClickMonitor> outsideClicks)
     : QObject(parent), model_(model), clock_(clock), trayPresence_(tray ? tray : new SystemTrayPresence(this)),
-      openActivity_(std::move(openActivity)) {
+      openActivity_(std::move(openActivity)),
+      outsideClicks_(outsideClicks ? std::move(outsideClicks) : makeOutsideClickMonitor()) {
     connect(trayPresence_, &TrayPresence::changed, this, &MenuBarExtra::followTray);
     connect(&model_.core(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
     connect(&model_.appUpdates(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (tray_ && state != Qt::ApplicationActive) {
-            closePanelOnDeactivation();
+            closePanelAsUserGoesElsewhere();
         }
     });
     followTray();
@@ -49,6 +51,11 @@ bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
             listInTaskLists(*panel_->windowHandle(), !tray_);
             taskListsToAskAgain_ = true;
             panel_->windowHandle()->installEventFilter(this);
+        }
+        if (event->type() == QEvent::Show && tray_) {
+            outsideClicks_->install([this] { closePanelAsUserGoesElsewhere(); });
+        } else if (event->type() == QEvent::Hide) {
+            outsideClicks_->remove();
         }
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
             QTimer::singleShot(0, this, &MenuBarExtra::followHold);
@@ -90,7 +97,7 @@ void MenuBarExtra::showIcon() {
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     trayIsStatusNotifier_ = host;
-    tray_ = makeTrayIcon(host);
+    tray_ = makeTrayIcon(*trayPresence_);
     shownLook_.reset();
     renderIcon();
     connect(tray_.get(), &TrayIcon::activated, this, &MenuBarExtra::togglePanel);
@@ -187,7 +194,7 @@ void MenuBarExtra::openPanelAtIcon() {
     bringWindowToUser(shown);
 }
 
-void MenuBarExtra::closePanelOnDeactivation() {
+void MenuBarExtra::closePanelAsUserGoesElsewhere() {
     if (!panelIsVisible()) {
         return;
     }

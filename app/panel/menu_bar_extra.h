@@ -16,6 +16,7 @@
 #include "panel/menu_bar_icon.h"
 #include "panel/tray_icon.h"
 #include "panel/tray_presence.h"
+#include "platform/windows/outside_click_monitor.h"
 
 class ControlPanel;
 class WindowScreenFit;
@@ -25,8 +26,9 @@ class MenuBarExtra : public QObject {
 public:
     // The control panel's Activity launcher opens the window through `openActivity`.
     // `tray` says whether the desktop has a tray; absent: the desktop's own (SystemTrayPresence).
+    // `outsideClicks` tells of presses in other programs' windows; absent: the display's own.
     MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity = {}, QObject* parent = nullptr,
-                 TrayPresence* tray = nullptr);
+                 TrayPresence* tray = nullptr, std::unique_ptr<OutsideClickMonitor> outsideClicks = nullptr);
     ~MenuBarExtra() override;
 
     // Shows the panel as a click on the icon opens it, or brings the plain window forward; an open
@@ -61,7 +63,10 @@ private:
     void renderIcon();
     void togglePanel();
     void openPanelAtIcon();
-    void closePanelOnDeactivation();
+    // The user went elsewhere while the tray's panel was open: the application lost its
+    // activation, or a press went to another program's window, which X11 panels and desktops
+    // take without taking the focus.
+    void closePanelAsUserGoesElsewhere();
     // The built panel's window as the tray's presence wants it: a frameless tool window at the
     // icon, or the plain window; each undoes all the other set.
     void dressPanel();
@@ -73,6 +78,9 @@ private:
     const Clock& clock_;
     TrayPresence* trayPresence_;
     OpenActivity openActivity_;
+    // Watches for presses elsewhere while the tray's panel is open; outlives the panel, whose
+    // hiding at its end removes the watch.
+    std::unique_ptr<OutsideClickMonitor> outsideClicks_;
     std::unique_ptr<ControlPanel> panel_;
     // The panel's placement on its screen; the panel's child.
     WindowScreenFit* screenFit_ = nullptr;

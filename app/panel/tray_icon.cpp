@@ -30,19 +30,22 @@ private:
 
 class StatusNotifierTrayIcon final : public TrayIcon {
 public:
-    StatusNotifierTrayIcon() : item_(QString::fromLatin1(trayTitle)) {
+    StatusNotifierTrayIcon(const QDBusConnection& bus, bool hostCountsInApplicationPixels)
+        : item_(QString::fromLatin1(trayTitle), bus), hostCountsInApplicationPixels_(hostCountsInApplicationPixels) {
         connect(&item_, &StatusNotifierItem::activated, this, &TrayIcon::activated);
     }
     void showLook(const MenuBarIconLook& look) override { item_.setIcon(statusNotifierIcon(look)); }
     bool isVisible() const override { return true; }
-    // Hosts say where they were clicked, not where the icon stands: the panel opens there.
+    // Hosts say where they were clicked, not where the icon stands, and in their own pixels: the
+    // panel opens there where those are the application's, else at the pointer that clicked.
     QRect place() const override {
         const std::optional<QPoint> click = item_.lastClick();
-        return click ? QRect(*click, QSize(1, 1)) : QRect();
+        return click && hostCountsInApplicationPixels_ ? QRect(*click, QSize(1, 1)) : QRect();
     }
 
 private:
     StatusNotifierItem item_;
+    bool hostCountsInApplicationPixels_;
 };
 
 QList<QImage> pictures(const QIcon& icon) {
@@ -53,8 +56,9 @@ QList<QImage> pictures(const QIcon& icon) {
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> makeTrayIcon(bool statusNotifierHost) {
-    if (statusNotifierHost) return std::make_unique<StatusNotifierTrayIcon>();
+std::unique_ptr<TrayIcon> makeTrayIcon(const TrayPresence& tray) {
+    if (tray.statusNotifierHost())
+        return std::make_unique<StatusNotifierTrayIcon>(tray.statusNotifierBus(), tray.hostCountsInApplicationPixels());
     return std::make_unique<XEmbedTrayIcon>();
 }
 

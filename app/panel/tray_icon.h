@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "panel/menu_bar_icon.h"
+#include "panel/tray_presence.h"
 #include "platform/desktop/status_notifier_item.h"
 
 class TrayIcon : public QObject {
@@ -24,8 +25,9 @@ signals:
     void activated();
 };
 
-// The icon for the tray a StatusNotifier host holds, or else the XEmbed tray, shown at once.
-std::unique_ptr<TrayIcon> makeTrayIcon(bool statusNotifierHost);
+// The icon for the tray a StatusNotifier host holds where `tray` says one does, or else the XEmbed
+// tray, shown at once.
+std::unique_ptr<TrayIcon> makeTrayIcon(const TrayPresence& tray);
 
 // What the StatusNotifier item hands the host for `look`: the look at every size, a light glyph in
 // a dark outline that reads on every panel colour, and no icon name, since hosts that draw a named

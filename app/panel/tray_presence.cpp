@@ -22,6 +22,8 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> xembedTray,
     lookAgainLater();
 }
 
+bool SystemTrayPresence::hostCountsInApplicationPixels() const { return qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
+
 void SystemTrayPresence::lookAgainLater() {
     // Within a second of a tray that starts: each look schedules the next while no host holds it.
     if (!nextLook_.isPending()) nextLook_ = timers_.schedule(lookIntervalSeconds, this, [this] { look(); });

@@ -4,6 +4,7 @@
 // that quits, or one of the other kind that takes its place. The application moves between its
 // tray icon and its plain window as this says.
 
+#include <QDBusConnection>
 #include <QObject>
 #include <functional>
 
@@ -17,6 +18,13 @@ public:
     virtual bool available() const = 0;
     // The tray is a StatusNotifier host's, which takes the icon over the bus.
     virtual bool statusNotifierHost() const { return false; }
+    // The bus the host is on: the session's.
+    virtual QDBusConnection statusNotifierBus() const { return QDBusConnection::sessionBus(); }
+    // The host says where it was clicked in the application's own pixels: a Wayland shell's,
+    // which counts in the logical pixels XWayland gives the application too, and over whose own
+    // bar X knows no pointer. An X11 panel counts in its own scale (XFCE's at GDK_SCALE=2 in
+    // halves of the application's at 1), and there X knows the pointer that clicked.
+    virtual bool hostCountsInApplicationPixels() const { return false; }
     // The answers are known: until then no icon and no plain window is made, since an icon made
     // for the wrong kind of tray would fix Qt's choice of tray for the process's life.
     virtual bool settled() const { return true; }
@@ -44,6 +52,8 @@ public:
                        TimerSource& timers = TimerSource::system(), QObject* parent = nullptr);
     bool available() const override { return host_ || xembed_; }
     bool statusNotifierHost() const override { return host_; }
+    // On a Wayland session (WAYLAND_DISPLAY set), where the application runs on XWayland.
+    bool hostCountsInApplicationPixels() const override;
     // Once the bus's watcher answered its first question, or 2 s passed without its answer.
     bool settled() const override { return settled_; }
     // Looks at the XEmbed tray on a timer: while no host holds the tray.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/desktop/desktop_entry.h"
+
 class LaunchAtLogin {
 public:
     virtual ~LaunchAtLogin() = default;
@@ -17,11 +19,6 @@ public:
     virtual std::optional<QString> enable() = 0;
     virtual std::optional<QString> disable() = 0;
 };
-
-// The name of the application's desktop entry without ".desktop" ("kiv-control"): also the
-// application's desktop file name (its Wayland app id) and its X11 windows' instance name, by
-// which a task list finds the entry of a window.
-QString applicationDesktopId();
 
 // The XDG autostart entry "kiv-control.desktop" in autostartFolder, starting executable, and
 // naming the application's icon at `iconFile`, which `drawIcon` draws each time the entry is

@@ -10,6 +10,7 @@
 #include <QDBusServiceWatcher>
 #include <QtEndian>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -116,14 +117,22 @@ public:
     QString noName() const { return {}; }
     StatusNotifierPixmaps noPictures() const { return {}; }
     StatusNotifierToolTip toolTip() const { return {{}, {}, item_->title(), {}}; }
+    // Not a menu: XFCE's panel sends an item that says it is one nothing on a click where the
+    // item has no menu for the panel to draw.
     bool itemIsMenu() const { return false; }
-    // No menu: hosts then ask the item itself on a right click (ContextMenu).
+    // No menu: hosts ask the item itself on a right click (ContextMenu).
     QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
 
 public slots:
-    void Activate(int x, int y) { item_->clickedAt({x, y}); }
-    void SecondaryActivate(int x, int y) { item_->clickedAt({x, y}); }
-    void ContextMenu(int x, int y) { item_->clickedAt({x, y}); }
+    void Activate(int x, int y, const QDBusMessage& message) {
+        item_->clickedAt({x, y}, StatusNotifierItem::Request::activation);
+        message.setDelayedReply(true);
+        item_->connection().send(message.createErrorReply(
+            StatusNotifierItem::activationNotSupported,
+            QStringLiteral("Kiv Control's icon opens its panel in place of an activation.")));
+    }
+    void SecondaryActivate(int x, int y) { item_->clickedAt({x, y}, StatusNotifierItem::Request::secondary); }
+    void ContextMenu(int x, int y) { item_->clickedAt({x, y}, StatusNotifierItem::Request::menu); }
     void Scroll(int, const QString&) {}
 
 signals:
@@ -171,7 +180,10 @@ void StatusNotifierItem::setIcon(const StatusNotifierIcon& icon) {
     emit iconChanged();
 }
 
-void StatusNotifierItem::clickedAt(QPoint at) {
+void StatusNotifierItem::clickedAt(QPoint at, Request request) {
+    // A host that asks for the menu when an activation fails asks for it right after the answer:
+    // that click has opened the panel already, and a second toggle would close it.
+    if (std::exchange(menuMayFollowActivation_, request == Request::activation) && request == Request::menu) return;
     if (!at.isNull()) lastClick_ = at;
     emit activated();
 }

@@ -7,7 +7,10 @@
 //
 // The item registers with the bus's StatusNotifier watcher, and again whenever a watcher takes the
 // name (a panel that restarts). A click on the icon in any way opens the panel: the item has no
-// menu of its own.
+// menu of its own. An activation opens it too, and the host is told that activation is not what
+// the item does: GNOME's extension, told that one succeeded, took every later single click as the
+// toggle of a menu the item has not got and sent nothing, while told otherwise it asks again at
+// every click.
 
 #include <QDBusConnection>
 #include <QImage>
@@ -43,15 +46,23 @@ public:
     void setIcon(const StatusNotifierIcon& icon);
     const StatusNotifierIcon& icon() const { return icon_; }
     const QString& title() const { return title_; }
+    const QDBusConnection& connection() const { return connection_; }
     // The bus name the item is registered under ("org.kde.StatusNotifierItem-<pid>-1").
     const QString& serviceName() const { return serviceName_; }
-    // Where the host was last clicked, in the screen's coordinates; none before a click.
-    std::optional<QPoint> lastClick() const { return lastClick_; }
+    // The error an activation is answered with, once the panel is shown.
+    static inline const QString activationNotSupported = QStringLiteral("org.freedesktop.DBus.Error.NotSupported");
 
-    // From the host: the user clicked the icon at `at` (screen coordinates, 0,0 when not said).
-    void clickedAt(QPoint at);
+    // Where the host last said it was clicked, in its own pixels; none before a click.
+    std::optional<QPoint> lastClick() const { return lastClick_; }
+    // What the host asked for.
+    enum class Request { activation, secondary, menu };
+    // From the host: the user clicked the icon at `at` (0,0 when not said). The request for the
+    // menu that comes next after an activation, the one a host makes when the activation fails,
+    // is that same click.
+    void clickedAt(QPoint at, Request request);
 
 signals:
+    // The host asked for the item's menu or its activation: a click on the icon.
     void activated();
     // For the bus's adaptor: the icon changed.
     void iconChanged();
@@ -64,5 +75,7 @@ private:
     QString serviceName_;
     StatusNotifierIcon icon_;
     std::optional<QPoint> lastClick_;
+    // The last request was an activation, answered with an error.
+    bool menuMayFollowActivation_ = false;
     QDBusServiceWatcher* watcher_;
 };

@@ -8,9 +8,9 @@
 namespace {
 
 // A socket's path is at most 108 bytes and a line some 60 more; a longer one is none of the kernel's.
-constexpr qint64 lineLimit = 512;
+constexpr qint64 socketLineLimit = 512;
 // A machine with this many sockets is read no further.
-constexpr qint64 tableLimit = 16 * 1024 * 1024;
+constexpr qint64 socketTableLimit = 16 * 1024 * 1024;
 constexpr uint listening = 0x10000;
 constexpr int fieldsBeforePath = 7;
 
@@ -44,8 +44,8 @@ QStringList foldersListeningAs(const QString& socketName, const QString& tablePa
     const QByteArray ending = '/' + QFile::encodeName(socketName);
     QStringList folders;
     qint64 read = 0;
-    while (read < tableLimit) {
-        const QByteArray line = table.readLine(lineLimit);
+    while (read < socketTableLimit) {
+        const QByteArray line = table.readLine(socketLineLimit);
         if (line.isEmpty()) break;
         read += line.size();
         // A line cut at the bound names no whole path; only a line that ends in the name is read.

@@ -1,6 +1,6 @@
 #pragma once
 // Presses of the primary or secondary mouse button that go to another application's window, so
-// that the pet can close its lists when the user clicks elsewhere. Clicks in this application's
+// that the pet can close its lists, and the tray's panel itself, when the user clicks elsewhere. Clicks in this application's
 // own windows are never reported.
 
 #include <functional>

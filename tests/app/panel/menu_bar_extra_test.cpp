@@ -1,6 +1,7 @@
 // The application's place on the desktop follows the tray: a tray host that starts after the
 // application takes the icon from the plain window, and one that quits leaves the plain window.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,9 @@
 #include "panel/control_panel.h"
 #include "panel/menu_bar_extra.h"
 #include "support-app/event_loop.h"
+#include "support-app/fake_outside_click_monitor.h"
+#include "support-app/fake_status_notifier_host.h"
+#include "support-app/private_session_bus.h"
 #include "switched_tray.h"
 
 namespace {
@@ -153,4 +157,73 @@ TEST_F(MenuBarExtraTest, withoutATrayALaterStartBringsThePlainWindowBackAndEscap
     extra.dismissTrayPanel();
     processPendingEvents();
     EXPECT_TRUE(extra.builtPanel()->isVisible()) << "the plain window is the application: only Quit or closing ends it";
+}
+
+// GNOME's extension sent the first click as an activation and, once the item had answered it,
+// took every later single click as the toggle of a menu the item has not got: the panel opened
+// only the first time.
+TEST_F(MenuBarExtraTest, eachSingleClickOpensOrClosesThePanelWhicheverWayTheHostRoutesIt) {
+    QString failure;
+    const std::unique_ptr<PrivateSessionBus> bus = PrivateSessionBus::start(failure);
+    if (!bus) GTEST_SKIP() << failure.toStdString();
+    using Routing = FakeStatusNotifierHost::Routing;
+    const struct {
+        Routing routing;
+        const char* name;
+    } hosts[] = {{Routing::activatesEveryClick, "a host that activates on every click"},
+                 {Routing::asksForTheMenuWhereActivationFails, "a host that asks for the menu where activation fails"},
+                 {Routing::gnomeExtension, "GNOME's extension"}};
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.name);
+        const QString hostName = QStringLiteral("kiv-tray-host-%1").arg(int(host.routing));
+        const QString appName = QStringLiteral("kiv-tray-app-%1").arg(int(host.routing));
+        {
+            FakeStatusNotifierHost panelHost(QDBusConnection::connectToBus(bus->address(), hostName), host.routing);
+            StatusNotifierHostTray tray(QDBusConnection::connectToBus(bus->address(), appName));
+            MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+            ASSERT_TRUE(processEventsUntil([&] { return !panelHost.registered().isEmpty(); })) << "the item registers";
+            const QString item = panelHost.registered().constFirst();
+            for (const bool open : {true, false, true, false}) {
+                EXPECT_TRUE(panelHost.click(item, QPoint(700, 12))) << "the host asks the item";
+                processPendingEvents();
+                ASSERT_NE(extra.builtPanel(), nullptr);
+                EXPECT_EQ(extra.builtPanel()->isVisible(), open) << "one click " << (open ? "opens" : "closes") << " it";
+            }
+        }
+        QDBusConnection::disconnectFromBus(hostName);
+        QDBusConnection::disconnectFromBus(appName);
+    }
+}
+
+// An X11 panel, a desktop that takes no focus, and under XWayland every other program's window
+// take a press without the focus leaving the tray's panel, which stayed open.
+TEST_F(MenuBarExtraTest, aPressInAnotherProgramsWindowClosesTheTraysPanelAndTheClickOnTheIconAfterItKeepsItClosed) {
+    SwitchedTray tray;
+    tray.set(true);
+    auto owned = std::make_unique<FakeOutsideClickMonitor>();
+    FakeOutsideClickMonitor& presses = *owned;
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray, std::move(owned));
+    EXPECT_FALSE(presses.isInstalled()) << "no watch while the panel is closed";
+    emit extra.trayIcon()->activated();
+    processPendingEvents();
+    ASSERT_TRUE(extra.builtPanel()->isVisible());
+    ASSERT_TRUE(presses.isInstalled()) << "the open panel watches for presses elsewhere";
+
+    presses.clickElsewhere();
+    processPendingEvents();
+    EXPECT_FALSE(extra.builtPanel()->isVisible()) << "a press elsewhere closes it";
+    EXPECT_FALSE(presses.isInstalled());
+    // The press was on the tray icon itself: the host's request follows at once.
+    emit extra.trayIcon()->activated();
+    processPendingEvents();
+    EXPECT_FALSE(extra.builtPanel()->isVisible()) << "the click that closed it does not open it again";
+
+    clock.advance(1);
+    emit extra.trayIcon()->activated();
+    processPendingEvents();
+    EXPECT_TRUE(extra.builtPanel()->isVisible()) << "a later click opens it";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(extra.builtPanel(), &escape);
+    processPendingEvents();
+    EXPECT_FALSE(presses.isInstalled()) << "closed another way, it watches no more";
 }

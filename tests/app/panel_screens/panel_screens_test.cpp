@@ -13,6 +13,8 @@
 #include "panel/control_panel.h"
 #include "panel/menu_bar_extra.h"
 #include "support-app/event_loop.h"
+#include "support-app/fake_status_notifier_host.h"
+#include "support-app/private_session_bus.h"
 
 namespace {
 
@@ -169,4 +171,46 @@ TEST_F(PanelScreensTest, theTrayPanelOpensWhollyOnTheScreenOfItsIcon) {
         processPendingEvents();
         ASSERT_FALSE(extra.builtPanel()->isVisible()) << open.name << ": a second click closes it";
     }
+}
+
+// XFCE's panel at GDK_SCALE=2 says where it was clicked in its own pixels, half the application's
+// at scale 1: the panel opened 1,300 px left of an icon near the right edge of the screen. A
+// Wayland shell's host counts in the application's pixels, and X knows no pointer over its bar.
+TEST_F(PanelScreensTest, theTrayPanelOpensAtTheIconWhateverScaleTheHostCountsIn) {
+    QString failure;
+    const std::unique_ptr<PrivateSessionBus> bus = PrivateSessionBus::start(failure);
+    if (!bus) GTEST_SKIP() << failure.toStdString();
+    const QPoint icon = wide_->availableGeometry().topRight() + QPoint(-120, 12);
+    const struct {
+        const char* name;
+        bool waylandShell;
+        int hostScale;
+        QPoint pointer;
+    } hosts[] = {
+        {"an X11 panel at the application's scale", false, 1, icon},
+        {"an X11 panel at twice the application's scale", false, 2, icon},
+        {"a Wayland shell's bar, the pointer last seen elsewhere", true, 1, QPoint(200, 500)},
+    };
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.name);
+        const QString appName = QStringLiteral("kiv-screens-app-%1-%2").arg(host.waylandShell).arg(host.hostScale);
+        {
+            FakeStatusNotifierHost panelHost(QDBusConnection::connectToBus(bus->address(), QStringLiteral("kiv-screens-host")),
+                                             FakeStatusNotifierHost::Routing::activatesEveryClick);
+            StatusNotifierHostTray tray(QDBusConnection::connectToBus(bus->address(), appName), host.waylandShell);
+            MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+            ASSERT_TRUE(processEventsUntil([&] { return !panelHost.registered().isEmpty(); })) << "the item registers";
+            QCursor::setPos(host.pointer);
+            panelHost.click(panelHost.registered().constFirst(), icon / host.hostScale);
+            processPendingEvents();
+            ASSERT_NE(extra.builtPanel(), nullptr);
+            ASSERT_TRUE(extra.builtPanel()->isVisible());
+            const QRect frame = extra.builtPanel()->windowHandle()->frameGeometry();
+            EXPECT_TRUE(frame.left() <= icon.x() && icon.x() <= frame.right())
+                << "the panel spans " << frame.left() << " to " << frame.right() << ", the icon is at " << icon.x();
+            expectWhollyOn(*extra.builtPanel(), wide_, host.name);
+        }
+        QDBusConnection::disconnectFromBus(appName);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("kiv-screens-host"));
 }

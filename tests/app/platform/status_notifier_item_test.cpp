@@ -147,14 +147,24 @@ TEST_F(StatusNotifierItemTest, TellsANewLookAndTakesEveryClickAsOneThatOpensTheP
 
     int clicks = 0;
     QObject::connect(&item, &StatusNotifierItem::activated, [&clicks] { ++clicks; });
-    for (const char* method : {"Activate", "SecondaryActivate", "ContextMenu"}) {
+    const struct {
+        const char* method;
+        QDBusMessage::MessageType answer;
+    } requests[] = {{"Activate", QDBusMessage::ErrorMessage},
+                    {"SecondaryActivate", QDBusMessage::ReplyMessage},
+                    {"ContextMenu", QDBusMessage::ReplyMessage}};
+    for (const auto& request : requests) {
         QDBusMessage click = QDBusMessage::createMethodCall(item.serviceName(), StatusNotifierItem::itemPath,
-                                                            StatusNotifierItem::itemInterface, QString::fromLatin1(method));
+                                                            StatusNotifierItem::itemInterface, QString::fromLatin1(request.method));
         click << 640 << 12;
-        ask(click);
+        const QDBusMessage reply = ask(click);
+        EXPECT_EQ(reply.type(), request.answer) << request.method;
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            EXPECT_EQ(reply.errorName(), StatusNotifierItem::activationNotSupported)
+                << request.method << ": the panel stands in for an activation";
     }
-    EXPECT_EQ(clicks, 3);
-    EXPECT_EQ(item.lastClick(), QPoint(640, 12)) << "the panel opens where the host was clicked";
+    EXPECT_EQ(clicks, 3) << "each opens the panel";
+    EXPECT_EQ(item.lastClick(), QPoint(640, 12)) << "where the host was clicked, in its own pixels";
 }
 
 TEST_F(StatusNotifierItemTest, RegistersAgainWithAWatcherThatRestarts) {

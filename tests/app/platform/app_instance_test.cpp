@@ -67,7 +67,7 @@ protected:
     QString runtime() const { return root_.filePath(QStringLiteral("run")); }
     // The home's own folder of the lock, as the home's ".cache/kiv-control".
     QString lockFolder() const { return root_.filePath(QStringLiteral("own")); }
-    QString ownLock(const QString& homeFolder) const { return AppInstance::lockPath(lockFolder(), homeFolder, host); }
+    QString ownLock(const QString& homeFolder) const { return instanceLockPath(lockFolder(), homeFolder, host); }
     // The lock in the test's own folder, the socket in its runtime folder; no earlier build's place.
     InstancePlaces places() const { return {lockFolder(), host, {runtime()}, {}}; }
     AppInstance::Claim claimFor(const QString& homeFolder, int answerWithinMs, const QString& display = here) const {
@@ -114,7 +114,7 @@ TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsO
 
     // The socket and lock are this user's alone.
     struct stat socketStatus{};
-    ASSERT_EQ(::stat(QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))).constData(), &socketStatus), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(instanceSocketPath(runtime(), home("a"))).constData(), &socketStatus), 0);
     EXPECT_TRUE(S_ISSOCK(socketStatus.st_mode));
     EXPECT_EQ(socketStatus.st_mode & 077, 0u);
 
@@ -126,7 +126,7 @@ TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsO
 
 TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
     // The lock file and a socket nobody listens on, as a copy killed with SIGKILL leaves them.
-    const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
+    const QString socketPath = instanceSocketPath(runtime(), home("a"));
     const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
     const sockaddr_un address = addressOf(socketPath);
     ASSERT_EQ(::bind(leftover, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
@@ -147,7 +147,7 @@ TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
     const int holder = ::open(QFile::encodeName(ownLock(home("a"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    const QByteArray named = "4242\nsocket " + QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) + "\n";
+    const QByteArray named = "4242\nsocket " + QFile::encodeName(instanceSocketPath(runtime(), home("a"))) + "\n";
     ASSERT_EQ(::write(holder, named.constData(), size_t(named.size())), named.size());
 
     const AppInstance::Claim later = claimFor(home("a"), 300);
@@ -171,7 +171,7 @@ TEST_F(AppInstanceTest, AConnectionThatSaysAnythingElseIsLetGoAndTheCopyStillAns
     const QByteArray sayings[] = {"quit\n", "show", QByteArray(600, 's'), "show\nshow\n", "showing :1\n"};
     for (const QByteArray& saying : sayings) {
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_un address = addressOf(AppInstance::socketPath(runtime(), home("a")));
+        const sockaddr_un address = addressOf(instanceSocketPath(runtime(), home("a")));
         ASSERT_EQ(::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::send(descriptor, saying.constData(), std::size_t(saying.size()), MSG_NOSIGNAL), saying.size());
         // The copy closes the connection, at the latest when the wait for a line ends.
@@ -212,7 +212,7 @@ TEST_F(AppInstanceTest, ARuntimeFolderOthersMayEnterIsNotUsed) {
         EXPECT_EQ(claim.outcome, Outcome::first);
         EXPECT_NE(claim.problem.indexOf(QLatin1String(c.said)), -1) << claim.problem.toStdString();
         EXPECT_TRUE(claim.problem.startsWith(QLatin1String("Kiv Control has no folder to listen in")));
-        EXPECT_FALSE(QFileInfo::exists(AppInstance::lockPath(c.folder, home("a"))));
+        EXPECT_FALSE(QFileInfo::exists(instanceLockPath(c.folder, home("a"))));
     }
     // A lock may lie deep; a socket may not, and the copy says it cannot be reached.
     const AppInstance::Claim deepClaim = AppInstance::claim({deep, host, {deep}, {}}, home("a"), here, QDeadlineTimer(300));
@@ -253,7 +253,7 @@ TEST_F(AppInstanceTest, AStartFromAnotherScreenIsToldWhereTheRunningCopyIsAndLea
     EXPECT_TRUE(processEventsUntil([&shown] { return shown == 1; }, 2000));
 
     // A start of an earlier build names no screen, and is shown as before.
-    const int earlier = connectTo(AppInstance::socketPath(runtime(), home("a")));
+    const int earlier = connectTo(instanceSocketPath(runtime(), home("a")));
     ASSERT_GE(earlier, 0);
     ASSERT_EQ(::send(earlier, "show\n", 5, MSG_NOSIGNAL), 5);
     EXPECT_TRUE(processEventsUntil([&shown] { return shown == 2; }, 2000));
@@ -277,7 +277,7 @@ TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
         {"elsewhere " + QByteArray(600, 'x') + "\n", Outcome::unanswered, "did not answer"},
         {"shown\n", Outcome::unanswered, "did not answer"},
     };
-    const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
+    const QString socketPath = instanceSocketPath(runtime(), home("a"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.left(40).toStdString());
         // A copy of the test's own holds the lock and answers each start with the case's bytes.
@@ -343,7 +343,7 @@ TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAn
     EXPECT_EQ(login.earlierLockFolders,
               (QStringList{own, runtime(), QStringLiteral("/run/user/%1").arg(::geteuid()), qtsFallback}));
     EXPECT_TRUE(QFileInfo(qtsFallback).isDir()) << "made where missing, as Qt makes it for an earlier build";
-    EXPECT_EQ(login.lockTable, QStringLiteral("/proc/locks"));
+    EXPECT_EQ(login.lockTable.path, QStringLiteral("/proc/locks"));
     struct stat status{};
     ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
@@ -353,7 +353,7 @@ TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAn
         AppInstance::claim(placesIn(root_, runtime(), home("a"), host), home("a"), here, QDeadlineTimer(5000));
     ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(own, home("a"), host)));
+    EXPECT_TRUE(QFileInfo::exists(instanceLockPath(own, home("a"), host)));
     // Starts that see another runtime folder, or none, find the copy all the same.
     for (const QString& session : {otherSession, QString()}) {
         SCOPED_TRACE(session.toStdString());
@@ -434,11 +434,11 @@ TEST_F(AppInstanceTest, ACopyOfThisBuildNamesItsSocketInTheLockAndAnEarlierOneLi
     AppInstance::Claim first = AppInstance::claim(places, home("a"), here, QDeadlineTimer(1000));
     ASSERT_EQ(first.outcome, Outcome::first);
     // Its own lock and the earlier build's place beside it say the same.
-    for (const QString& path : {AppInstance::lockPath(own, home("a"), host), AppInstance::lockPath(own, home("a"))}) {
+    for (const QString& path : {instanceLockPath(own, home("a"), host), instanceLockPath(own, home("a"))}) {
         QFile lock(path);
         ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_EQ(lock.readAll(), QByteArray::number(qint64(::getpid())) + "\nsocket " +
-                                      QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) +
+                                      QFile::encodeName(instanceSocketPath(runtime(), home("a"))) +
                                       "\nhost alpha\n");
     }
     first.instance.reset();
@@ -483,8 +483,8 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
     AppInstance::Claim onBeta = AppInstance::claim(beta, home("a"), here, QDeadlineTimer(2000));
     ASSERT_EQ(onBeta.outcome, Outcome::first) << onBeta.problem.toStdString();
     EXPECT_TRUE(onBeta.problem.isEmpty()) << onBeta.problem.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("alpha"))));
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta"))));
+    EXPECT_TRUE(QFileInfo::exists(instanceLockPath(lockFolder(), home("a"), QStringLiteral("alpha"))));
+    EXPECT_TRUE(QFileInfo::exists(instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta"))));
     // A later start on each computer hands over to that computer's copy.
     int shownOnAlpha = 0;
     int shownOnBeta = 0;
@@ -518,13 +518,13 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int own = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("alpha")),
+        const int own = heldFromElsewhere(instanceLockPath(lockFolder(), home("a"), QStringLiteral("alpha")),
                                           "77\nhost alpha\n");
-        const int shared = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a")), c.homeRecord);
+        const int shared = heldFromElsewhere(instanceLockPath(lockFolder(), home("a")), c.homeRecord);
         ASSERT_GE(own, 0);
         ASSERT_GE(shared, 0);
         InstancePlaces afterwards = beta;
-        afterwards.lockTable = c.lockTable;
+        afterwards.lockTable.path = c.lockTable;
         const AppInstance::Claim claimed = AppInstance::claim(afterwards, home("a"), here, QDeadlineTimer(5000));
         EXPECT_EQ(claimed.outcome, Outcome::first) << claimed.problem.toStdString();
         ::close(shared);
@@ -533,15 +533,15 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
 
     // A lock of this computer's name that no process here holds is another computer's of the same
     // name, or this one's before it restarted: the start says which file to remove.
-    const int sameName = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta")),
+    const int sameName = heldFromElsewhere(instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta")),
                                            "77\nhost beta\n");
     ASSERT_GE(sameName, 0);
     InstancePlaces gone = beta;
-    gone.lockTable = empty;
+    gone.lockTable.path = empty;
     const AppInstance::Claim refusedHere = AppInstance::claim(gone, home("a"), here, QDeadlineTimer(5000));
     EXPECT_EQ(refusedHere.outcome, Outcome::refused);
     EXPECT_EQ(refusedHere.problem.toStdString(),
-              "The lock " + AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
+              "The lock " + instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
                   " is held from another computer named beta that shares this home, or was left there by this "
                   "computer before it restarted, so Kiv Control did not start. If Kiv Control runs on no other "
                   "computer of that name, remove that file, then start Kiv Control again.");
@@ -591,7 +591,7 @@ TEST_F(AppInstanceTest, AStartOfAnEarlierBuildFindsThisBuildRunningWhereverThatB
     // Once this copy ends, an earlier build's start is the home's copy again, and its socket is gone.
     first.instance.reset();
     for (const QString& folder : places.earlierLockFolders) {
-        EXPECT_FALSE(QFileInfo::exists(AppInstance::socketPath(folder, home("a")))) << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(instanceSocketPath(folder, home("a")))) << folder.toStdString();
         EXPECT_EQ(EarlierCopy::startBeside(folder, home("a"), fromHere, Asks::besideTheLock), std::nullopt);
     }
 }
@@ -649,7 +649,7 @@ TEST_F(AppInstanceTest, AHomeWhoseLockFolderCannotServeRefusesEveryStartAndSaysW
             EXPECT_EQ(claimed.problem.toStdString(), c.said);
             EXPECT_EQ(claimed.notice.toStdString(), "Kiv Control did not start") << "shown where the user looks";
         }
-        EXPECT_FALSE(QFileInfo::exists(AppInstance::lockPath(runtime(), home("b"))));
+        EXPECT_FALSE(QFileInfo::exists(instanceLockPath(runtime(), home("b"))));
         EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
     QDir(cache).removeRecursively();

@@ -6,8 +6,9 @@
 // it is. The lock lies in the home, so starts of every session find one another, and a start beside
 // a copy of an earlier build, which kept its lock in a runtime folder, finds it there and says
 // which runs. Two computers over one home each run a copy of their own, and a lock a gone computer
-// left never stops a start; a start of an earlier build finds this build wherever that build
-// looks; a lock folder of another user's, a link or one that cannot be made refuses every start.
+// left never stops a start, nor does one this start cannot see make it say to remove it; a start of
+// an earlier build finds this build wherever that build looks; a lock folder of another user's, a
+// link or one that cannot be made refuses every start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -546,6 +547,19 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
                   "computer before it restarted, so Kiv Control did not start. If Kiv Control runs on no other "
                   "computer of that name, remove that file, then start Kiv Control again.");
     EXPECT_EQ(refusedHere.notice.toStdString(), "Kiv Control did not start");
+
+    // In a pid namespace of its own the table leaves out a lock held outside: one no socket
+    // answers for is said to be unseen, and no file is to be removed.
+    InstancePlaces inContainer = gone;
+    inContainer.lockTable.listsEveryProcess = false;
+    const AppInstance::Claim unseen = AppInstance::claim(inContainer, home("a"), here, QDeadlineTimer(300));
+    EXPECT_EQ(unseen.outcome, Outcome::refused);
+    EXPECT_EQ(unseen.problem.toStdString(),
+              "The lock " + instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
+                  " is held by a process that this start cannot see: Kiv Control may run outside this container (in "
+                  "another process namespace of this computer), or on another computer named beta that shares this "
+                  "home. It did not answer here, so Kiv Control did not start. Quit Kiv Control where it runs, then "
+                  "start Kiv Control again.");
     ::close(sameName);
 }
 

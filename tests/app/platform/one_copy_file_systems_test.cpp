@@ -1,6 +1,6 @@
 // One copy for a home on each file system users keep homes on: the home on a fresh btrfs, xfs,
-// ext4 or tmpfs, mounted as the helper's file-system rows mount theirs, and its runtime folder
-// elsewhere. The kernel's own lock table is read there: a later start hands over to the first, a
+// ext4, tmpfs or overlay, mounted as the helper's file-system rows mount theirs, and its runtime
+// folder elsewhere. The kernel's own lock table is read there: a later start hands over to the first, a
 // holder that does not answer is named rather than taken for another computer's, a start beside
 // a copy of the release before (which locks the home's folder) finds it, and that build's start
 // finds this build.
@@ -31,8 +31,12 @@ protected:
         std::string whyNot;
         const std::string type = GetParam();
         // Sparse: only what the starts write takes room.
-        disk_ = type == "tmpfs" ? SmallDisk::tryMount(home_.toStdString(), 8 << 20, whyNot)
-                                : SmallDisk::tryMountImage(home_.toStdString(), type, 8 << 20, whyNot);
+        if (type == "tmpfs")
+            disk_ = SmallDisk::tryMount(home_.toStdString(), 8 << 20, whyNot);
+        else if (type == "overlay")
+            disk_ = SmallDisk::tryMountOverlay(home_.toStdString(), whyNot);
+        else
+            disk_ = SmallDisk::tryMountImage(home_.toStdString(), type, 8 << 20, whyNot);
         if (!disk_) GTEST_SKIP() << whyNot;
         for (const QString& folder : {ownFolder(), runtime_}) {
             ASSERT_TRUE(QDir().mkpath(folder));
@@ -102,7 +106,7 @@ TEST_P(OneCopyOnAHomeOf, AStartBesideTheReleaseBeforeInTheHomesFolderFindsIt) {
     EXPECT_EQ(earlier.asked(), QByteArrayList{"show display :1\n"});
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, OneCopyOnAHomeOf, testing::Values("btrfs", "xfs", "ext4", "tmpfs"),
+INSTANTIATE_TEST_SUITE_P(FileSystems, OneCopyOnAHomeOf, testing::Values("btrfs", "xfs", "ext4", "tmpfs", "overlay"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

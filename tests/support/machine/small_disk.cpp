@@ -225,6 +225,24 @@ std::unique_ptr<SmallDisk> SmallDisk::tryMountImage(const fs::path& folder, cons
     return mounted ? std::unique_ptr<SmallDisk>(new SmallDisk(folder)) : nullptr;
 }
 
+std::unique_ptr<SmallDisk> SmallDisk::tryMountOverlay(const fs::path& folder, std::string& whyNot) {
+    const fs::path lower = folder.string() + ".overlay-lower";
+    const fs::path upper = folder.string() + ".overlay-upper";
+    const fs::path work = folder.string() + ".overlay-work";
+    for (const fs::path& layer : {lower, upper, work}) fs::create_directories(layer);
+    const std::string options = "lowerdir=" + lower.string() + ",upperdir=" + upper.string() + ",workdir=" + work.string();
+    const bool mounted = mountCarrying(
+        folder,
+        [&]() -> std::optional<std::string> {
+            if (::mount("overlay", folder.c_str(), "overlay", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+                return because("an overlay cannot be mounted here", errno);
+            ::chmod(folder.c_str(), 0700);
+            return std::nullopt;
+        },
+        whyNot);
+    return mounted ? std::unique_ptr<SmallDisk>(new SmallDisk(folder)) : nullptr;
+}
+
 SmallDisk::~SmallDisk() { ::umount2(folder_.c_str(), MNT_DETACH); }
 
 void SmallDisk::settle() const {

@@ -69,8 +69,8 @@ std::optional<LockedFile> lockedFileOf(int descriptor) {
         return true;
     });
     if (!inode) {
-        // Kernels before 5.14 give no inode in fdinfo: stat's is the table's but where a file
-        // system maps it (an overlay's, for one), which those kernels' tables map alike.
+        // Older kernels give no inode in fdinfo: stat's stands in, the table's own on every file
+        // system that reports the inode it keeps.
         struct stat status{};
         if (::fstat(descriptor, &status) == 0) inode = quint64(status.st_ino);
     }

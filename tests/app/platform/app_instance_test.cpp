@@ -533,33 +533,33 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
     }
 
     // A lock of this computer's name that no process here holds is another computer's of the same
-    // name, or this one's before it restarted: the start says which file to remove.
-    const int sameName = heldFromElsewhere(instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta")),
-                                           "77\nhost beta\n");
+    // name, or this one's before it restarted: the start says which file to remove. In a pid
+    // namespace of its own the table leaves out a lock held outside: one no socket answers for is
+    // said to be unseen, and no file is to be removed.
+    const QString sameNamesLock = instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta"));
+    const int sameName = heldFromElsewhere(sameNamesLock, "77\nhost beta\n");
     ASSERT_GE(sameName, 0);
-    InstancePlaces gone = beta;
-    gone.lockTable.path = empty;
-    const AppInstance::Claim refusedHere = AppInstance::claim(gone, home("a"), here, QDeadlineTimer(5000));
-    EXPECT_EQ(refusedHere.outcome, Outcome::refused);
-    EXPECT_EQ(refusedHere.problem.toStdString(),
-              "The lock " + instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
-                  " is held from another computer named beta that shares this home, or was left there by this "
-                  "computer before it restarted, so Kiv Control did not start. If Kiv Control runs on no other "
-                  "computer of that name, remove that file, then start Kiv Control again.");
-    EXPECT_EQ(refusedHere.notice.toStdString(), "Kiv Control did not start");
-
-    // In a pid namespace of its own the table leaves out a lock held outside: one no socket
-    // answers for is said to be unseen, and no file is to be removed.
-    InstancePlaces inContainer = gone;
-    inContainer.lockTable.listsEveryProcess = false;
-    const AppInstance::Claim unseen = AppInstance::claim(inContainer, home("a"), here, QDeadlineTimer(300));
-    EXPECT_EQ(unseen.outcome, Outcome::refused);
-    EXPECT_EQ(unseen.problem.toStdString(),
-              "The lock " + instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
-                  " is held by a process that this start cannot see: Kiv Control may run outside this container (in "
-                  "another process namespace of this computer), or on another computer named beta that shares this "
-                  "home. It did not answer here, so Kiv Control did not start. Quit Kiv Control where it runs, then "
-                  "start Kiv Control again.");
+    const struct {
+        bool listsEveryProcess;
+        std::string said;
+    } refusals[] = {
+        {true, " is held from another computer named beta that shares this home, or was left there by this computer "
+               "before it restarted, so Kiv Control did not start. If Kiv Control runs on no other computer of that "
+               "name, remove that file, then start Kiv Control again."},
+        {false, " is held by a process that this start cannot see: Kiv Control may run outside this container (in "
+                "another process namespace of this computer), or on another computer named beta that shares this "
+                "home. It did not answer here, so Kiv Control did not start. Quit Kiv Control where it runs, then "
+                "start Kiv Control again."},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.listsEveryProcess ? "the computer's first namespace" : "a pid namespace of its own");
+        InstancePlaces gone = beta;
+        gone.lockTable = {empty, refusal.listsEveryProcess};
+        const AppInstance::Claim refusedHere = AppInstance::claim(gone, home("a"), here, QDeadlineTimer(300));
+        EXPECT_EQ(refusedHere.outcome, Outcome::refused);
+        EXPECT_EQ(refusedHere.problem.toStdString(), "The lock " + sameNamesLock.toStdString() + refusal.said);
+        EXPECT_EQ(refusedHere.notice.toStdString(), "Kiv Control did not start");
+    }
     ::close(sameName);
 }
 

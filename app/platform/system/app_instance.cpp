@@ -311,7 +311,13 @@ AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QStrin
     }
     // The places earlier builds lock in: a copy of this computer that holds one is asked there (a
     // holder that names no computer is an earlier build), and the others are held.
-    std::vector<std::unique_ptr<InstanceLock>> earlierPlaces;
+    struct EarlierPlace {
+        std::unique_ptr<InstanceLock> lock;
+        // The socket beside it, where that build's start asks unless the lock names another.
+        QString beside;
+        bool inHomesFolder;
+    };
+    std::vector<EarlierPlace> earlierPlaces;
     // Where this copy listens besides its socket: beside each earlier build's place, and beside its
     // own lock in the home's folder, the one place a start in a container that shares the home
     // (but not the runtime folders) reaches.
@@ -322,8 +328,8 @@ AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QStrin
         const QString path = instanceLockPath(folder, homeFolder);
         auto lock = std::make_unique<InstanceLock>(path);
         if (lock->state() == InstanceLock::State::taken) {
-            earlierPlaces.push_back(std::move(lock));
-            alsoListened << instanceSocketPath(folder, homeFolder);
+            earlierPlaces.push_back({std::move(lock), instanceSocketPath(folder, homeFolder), shared});
+            alsoListened << earlierPlaces.back().beside;
             continue;
         }
         if (lock->state() != InstanceLock::State::held) continue;
@@ -356,14 +362,7 @@ AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QStrin
             break;
         }
     }
-    std::vector<int> locks;
-    own.nameHolder(socket, host);
-    locks.push_back(own.release());
-    for (const std::unique_ptr<InstanceLock>& lock : earlierPlaces) {
-        lock->nameHolder(socket, host);
-        locks.push_back(lock->release());
-    }
-    std::unique_ptr<AppInstance> instance(new AppInstance(std::move(locks), display));
+    std::unique_ptr<AppInstance> instance(new AppInstance(display));
     QString problem;
     if (socket.isEmpty())
         problem = QStringLiteral("Kiv Control has no folder to listen in (%1): a second start will not reach this "
@@ -379,11 +378,24 @@ AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QStrin
         QString unheard;
         instance->listen(beside, unheard);
     }
+    // Each lock names the socket its starts ask at, now that this copy listens: its own lock the
+    // socket chosen above, the earlier builds' place in the home's folder the one beside it where
+    // this copy listens there, which that build's start in another pid namespace (a container's,
+    // or the host's beside one) reaches as it may not reach a runtime folder.
+    const auto listensAt = [&instance](const QString& path) {
+        return std::any_of(instance->listeners_.begin(), instance->listeners_.end(),
+                           [&path](const Listener& listener) { return listener.socketPath == path; });
+    };
+    own.nameHolder(socket, host);
+    instance->lockDescriptors_.push_back(own.release());
+    for (const EarlierPlace& place : earlierPlaces) {
+        place.lock->nameHolder(place.inHomesFolder && listensAt(place.beside) ? place.beside : socket, host);
+        instance->lockDescriptors_.push_back(place.lock->release());
+    }
     return {Outcome::first, std::move(instance), problem, {}};
 }
 
-AppInstance::AppInstance(std::vector<int> lockDescriptors, QString display)
-    : lockDescriptors_(std::move(lockDescriptors)), display_(std::move(display)) {}
+AppInstance::AppInstance(QString display) : display_(std::move(display)) {}
 
 AppInstance::~AppInstance() {
     for (const Listener& listener : listeners_) {

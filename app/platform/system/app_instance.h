@@ -73,7 +73,7 @@ signals:
     void showRequested();
 
 private:
-    AppInstance(std::vector<int> lockDescriptors, QString display);
+    explicit AppInstance(QString display);
     // Listens for later starts at `socketPath`; `problem` says why it cannot.
     void listen(const QString& socketPath, QString& problem);
     void acceptLaterStarts(int listener);
@@ -82,6 +82,7 @@ private:
         int descriptor;
         QString socketPath;
     };
+    // The locks it holds, named once it listens.
     std::vector<int> lockDescriptors_;
     QString display_;
     std::vector<Listener> listeners_;

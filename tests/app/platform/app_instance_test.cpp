@@ -434,14 +434,28 @@ TEST_F(AppInstanceTest, ACopyOfThisBuildNamesItsSocketInTheLockAndAnEarlierOneLi
     const InstancePlaces places{own, host, {runtime()}, {own}};
     AppInstance::Claim first = AppInstance::claim(places, home("a"), here, QDeadlineTimer(1000));
     ASSERT_EQ(first.outcome, Outcome::first);
-    // Its own lock and the earlier build's place beside it say the same.
-    for (const QString& path : {instanceLockPath(own, home("a"), host), instanceLockPath(own, home("a"))}) {
+    // Its own lock names its socket, the earlier build's place beside it the socket beside that
+    // place, which a start in another pid namespace, with runtime folders of its own, reaches too.
+    const std::pair<QString, QString> named[] = {
+        {instanceLockPath(own, home("a"), host), instanceSocketPath(runtime(), home("a"))},
+        {instanceLockPath(own, home("a")), instanceSocketPath(own, home("a"))},
+    };
+    for (const auto& [path, socket] : named) {
         QFile lock(path);
         ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(lock.readAll(), QByteArray::number(qint64(::getpid())) + "\nsocket " +
-                                      QFile::encodeName(instanceSocketPath(runtime(), home("a"))) +
-                                      "\nhost alpha\n");
+        EXPECT_EQ(lock.readAll(),
+                  QByteArray::number(qint64(::getpid())) + "\nsocket " + QFile::encodeName(socket) + "\nhost alpha\n");
     }
+    // The release before, started where this copy's runtime folder is out of reach, asks where
+    // the lock says and is answered.
+    const QString hidden = runtime() + QStringLiteral("-out-of-reach");
+    ASSERT_EQ(::rename(QFile::encodeName(runtime()).constData(), QFile::encodeName(hidden).constData()), 0);
+    std::future<std::optional<QByteArray>> start = std::async(std::launch::async, [&] {
+        return EarlierCopy::startBeside(own, home("a"), "show " + here.toUtf8() + "\n", EarlierCopy::Asks::whereTheLockSays);
+    });
+    processEventsUntil([&start] { return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(start.get(), std::optional<QByteArray>("ok\n"));
+    ASSERT_EQ(::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(runtime()).constData()), 0);
     first.instance.reset();
 
     // The build of the round before kept its lock where this one does, where no runtime folder

@@ -1,5 +1,6 @@
-// The lock, the socket and the one line a later start sends the running copy, on POSIX sockets
-// that the main loop watches (no network library for one line between two local processes).
+// The claim of the home, the sockets and the one line a later start sends the running copy, on
+// POSIX sockets that the main loop watches (no network library for one line between two local
+// processes). The locks and who holds them are `instance_lock.h`'s.
 #include "platform/system/app_instance.h"
 
 #include <QFile>
@@ -90,7 +91,14 @@ QByteArray readLine(int descriptor, std::size_t limit, const QDeadlineTimer& dea
 
 // What the running copy answered a request to show itself.
 struct ShowAnswer {
-    enum class Kind { none, shown, elsewhere } kind = Kind::none;
+    enum class Kind {
+        // No socket took the connection.
+        unreached,
+        // One did, but what it said (if anything) was no answer.
+        unanswered,
+        shown,
+        elsewhere,
+    } kind = Kind::unreached;
     // For `elsewhere`: the screen the running copy shows on, "" when it named none that reads.
     QString display;
 };
@@ -99,39 +107,48 @@ ShowAnswer answerOf(const QByteArray& line) {
     if (line == shownAnswer) return {ShowAnswer::Kind::shown, {}};
     if (line.startsWith(elsewhereWord) && line.endsWith('\n'))
         return {ShowAnswer::Kind::elsewhere, heardDisplay(line.mid(sizeof elsewhereWord - 1).chopped(1))};
-    return {};
+    return {ShowAnswer::Kind::unanswered, {}};
+}
+
+// Connects to the socket at `path`; -1 where nothing listens there.
+int connectTo(const QString& path) {
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    const int descriptor = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+    if (descriptor >= 0 && ::connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 // Asks the copy that holds `lock` to show itself on `display`, and hears what it did. The socket
-// is the one the holder named in the lock, else the one beside the lock (where earlier builds
-// listen), read again at each try: a holder that is starting may not have named it yet.
-ShowAnswer askToShow(const InstanceLock& lock, const QString& besideLock, const QString& display,
-                     const QDeadlineTimer& answerBy) {
+// is the one the holder named in the lock, else one of `besides` (where earlier builds listen,
+// and the home's folder, which a start in a container reaches too), read again at each try until
+// `answerBy` where the holder `mayBeStarting` (it may not have named or opened its socket yet),
+// else tried once.
+ShowAnswer askToShow(const InstanceLock& lock, const QStringList& besides, const QString& display,
+                     const QDeadlineTimer& answerBy, bool mayBeStarting) {
     const QByteArray request = QByteArray(showWord) + ' ' + displayLine(display) + '\n';
-    while (!answerBy.hasExpired()) {
+    for (;;) {
+        QStringList sockets = besides;
         const QString named = lock.holder().socketPath;
-        const std::optional<sockaddr_un> address = socketAddress(named.isEmpty() ? besideLock : named);
-        const int descriptor = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
-        if (descriptor >= 0 &&
-            ::connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-            // The copy that holds the lock is still starting (or going): it may listen soon.
+        if (!named.isEmpty()) sockets.prepend(named);
+        for (const QString& socket : sockets) {
+            const int descriptor = connectTo(socket);
+            if (descriptor < 0) continue;
+            // The socket lies in a folder only this user enters; the listener is checked all the same.
+            const bool asked = isThisUser(descriptor) &&
+                               ::send(descriptor, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) ==
+                                   ssize_t(request.size());
+            const ShowAnswer answer = asked ? answerOf(readLine(descriptor, requestLimit, answerBy))
+                                            : ShowAnswer{ShowAnswer::Kind::unanswered, {}};
             ::close(descriptor);
-            QThread::msleep(retryPauseMs);
-            continue;
+            return answer;
         }
-        if (descriptor < 0) {
-            QThread::msleep(retryPauseMs);
-            continue;
-        }
-        // The socket lies in a folder only this user enters; the listener is checked all the same.
-        const bool asked = isThisUser(descriptor) &&
-                           ::send(descriptor, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) ==
-                               ssize_t(request.size());
-        const ShowAnswer answer = asked ? answerOf(readLine(descriptor, requestLimit, answerBy)) : ShowAnswer{};
-        ::close(descriptor);
-        return answer;
+        // The copy that holds the lock is still starting (or going): it may listen soon.
+        if (!mayBeStarting || answerBy.hasExpired()) return {};
+        QThread::msleep(retryPauseMs);
     }
-    return {};
 }
 
 // One connection from a later start: its line read within a bounded time and size, the answer
@@ -235,78 +252,107 @@ std::optional<QString> lockFolderRefusal(const QString& folder) {
         .arg(folder, what, remover);
 }
 
+// A held lock's holder as the lock table tells, and what it answered at its socket: asked until
+// the deadline where it may be a copy of this computer that is still starting, once where the
+// table says no process of this computer holds it (another computer's socket is none of this one).
+struct HeldLock {
+    LockHolder holder;
+    ShowAnswer answer;
+};
+
+HeldLock askHolder(const InstanceLock& lock, const LockTable& table, const QStringList& besides,
+                   const QString& display, const QDeadlineTimer& answerBy) {
+    const LockHolder holder = lock.heldBy(table);
+    return {holder, askToShow(lock, besides, display, answerBy, holder.kind != LockHolder::Kind::none)};
+}
+
 // The process of this computer named for the user: the one the kernel says holds the lock, else
-// the one the holder wrote.
-qint64 holderNamed(const InstanceLock& lock, const std::optional<qint64>& here) {
-    return here && *here > 0 ? *here : lock.holder().pid;
+// the one the holder wrote; none where the table names none of this computer's (a pid written in
+// another namespace or on another computer names another process here).
+qint64 holderNamed(const InstanceLock& lock, const LockHolder& holder) {
+    if (holder.kind != LockHolder::Kind::process) return 0;
+    return holder.pid > 0 ? holder.pid : lock.holder().pid;
+}
+
+// A lock no socket answered for, whose holder this start cannot see.
+AppInstance::Claim unseenHolder(const QString& lockPath, const QString& host) {
+    return refused(QStringLiteral("The lock %1 is held by a process that this start cannot see: Kiv Control may run "
+                                  "outside this container (in another process namespace of this computer), or on "
+                                  "another computer named %2 that shares this home. It did not answer here, so Kiv "
+                                  "Control did not start. Quit Kiv Control where it runs, then start Kiv Control "
+                                  "again.")
+                       .arg(lockPath, host));
 }
 
 }  // namespace
-
-QString AppInstance::lockPath(const QString& folder, const QString& homeFolder) {
-    return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".lock");
-}
-
-QString AppInstance::socketPath(const QString& folder, const QString& homeFolder) {
-    return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".socket");
-}
-
-QString AppInstance::lockPath(const QString& folder, const QString& homeFolder, const QString& host) {
-    return folder + QLatin1Char('/') + instanceName(homeFolder) + QLatin1Char('@') + hostFileLabel(host) +
-           QStringLiteral(".lock");
-}
-
-QString AppInstance::socketPath(const QString& folder, const QString& homeFolder, const QString& host) {
-    return folder + QLatin1Char('/') + instanceName(homeFolder) + QLatin1Char('@') + hostFileLabel(host) +
-           QStringLiteral(".socket");
-}
 
 AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QString& homeFolder, const QString& display,
                                       QDeadlineTimer answerBy) {
     if (const std::optional<QString> refusal = lockFolderRefusal(places.homeLockFolder)) return refused(*refusal);
     const QString host = hostFileLabel(places.host);
-    InstanceLock own(lockPath(places.homeLockFolder, homeFolder, host));
+    const QString ownPath = instanceLockPath(places.homeLockFolder, homeFolder, host);
+    const QString besideOwn = instanceSocketPath(places.homeLockFolder, homeFolder, host);
+    InstanceLock own(ownPath);
     if (own.state() == InstanceLock::State::unusable)
         return refused(QStringLiteral("Kiv Control did not start: %1, and without it another start of this home "
                                       "could not find this one. Remove that file, then start Kiv Control again.")
                            .arg(own.problem()));
     if (own.state() == InstanceLock::State::held) {
-        const std::optional<qint64> here = own.holderHere(places.lockTable);
-        if (!here)
+        const HeldLock held = askHolder(own, places.lockTable, {besideOwn}, display, answerBy);
+        if (held.answer.kind == ShowAnswer::Kind::unreached && held.holder.kind == LockHolder::Kind::none)
             return refused(QStringLiteral("The lock %1 is held from another computer named %2 that shares this home, "
                                           "or was left there by this computer before it restarted, so Kiv Control "
                                           "did not start. If Kiv Control runs on no other computer of that name, "
                                           "remove that file, then start Kiv Control again.")
-                               .arg(lockPath(places.homeLockFolder, homeFolder, host), host));
-        return answered(askToShow(own, {}, display, answerBy), holderNamed(own, here), false);
+                               .arg(ownPath, host));
+        if (held.answer.kind == ShowAnswer::Kind::unreached && held.holder.kind == LockHolder::Kind::unseen)
+            return unseenHolder(ownPath, host);
+        return answered(held.answer, holderNamed(own, held.holder), false);
     }
     // The places earlier builds lock in: a copy of this computer that holds one is asked there (a
     // holder that names no computer is an earlier build), and the others are held.
-    std::vector<std::unique_ptr<InstanceLock>> earlierPlaces;
-    QStringList besideEarlier;
+    struct EarlierPlace {
+        std::unique_ptr<InstanceLock> lock;
+        // The socket beside it, where that build's start asks unless the lock names another.
+        QString beside;
+        bool inHomesFolder;
+    };
+    std::vector<EarlierPlace> earlierPlaces;
+    // Where this copy listens besides its socket: beside each earlier build's place, and beside its
+    // own lock in the home's folder, the one place a start in a container that shares the home
+    // (but not the runtime folders) reaches.
+    QStringList alsoListened{besideOwn};
     for (const QString& folder : places.earlierLockFolders) {
         const bool shared = folder == places.homeLockFolder;
         if (!shared && folderDistrust(folder)) continue;
-        auto lock = std::make_unique<InstanceLock>(lockPath(folder, homeFolder));
+        const QString path = instanceLockPath(folder, homeFolder);
+        auto lock = std::make_unique<InstanceLock>(path);
         if (lock->state() == InstanceLock::State::taken) {
-            earlierPlaces.push_back(std::move(lock));
-            besideEarlier << socketPath(folder, homeFolder);
+            earlierPlaces.push_back({std::move(lock), instanceSocketPath(folder, homeFolder), shared});
+            alsoListened << earlierPlaces.back().beside;
             continue;
         }
         if (lock->state() != InstanceLock::State::held) continue;
-        const InstanceLock::Holder holder = lock->holder();
-        const std::optional<qint64> here = lock->holderHere(places.lockTable);
-        // The home's folder may be another computer's too: its holder there is not asked here.
-        if (shared && (holder.host.isEmpty() ? !here : holder.host != host)) continue;
-        const ShowAnswer answer = askToShow(*lock, socketPath(folder, homeFolder), display, answerBy);
-        return answered(answer, holderNamed(*lock, here), holder.host.isEmpty());
+        const InstanceLock::Holder record = lock->holder();
+        // The home's folder may be another computer's too: a holder there that names another
+        // computer is not asked here.
+        if (shared && !record.host.isEmpty() && record.host != host) continue;
+        const HeldLock held =
+            askHolder(*lock, places.lockTable, {instanceSocketPath(folder, homeFolder)}, display, answerBy);
+        if (held.answer.kind == ShowAnswer::Kind::unreached) {
+            // Nor is one there that no process of this computer holds; a runtime folder is this
+            // computer's alone.
+            if (shared && held.holder.kind == LockHolder::Kind::none) continue;
+            if (held.holder.kind == LockHolder::Kind::unseen) return unseenHolder(path, host);
+        }
+        return answered(held.answer, holderNamed(*lock, held.holder), record.host.isEmpty());
     }
     // The socket lies in the first folder of the user's own that has room for its path.
     QString socket;
     QStringList unfit;
     for (const QString& socketFolder : places.socketFolders) {
-        const QString path = socketFolder == places.homeLockFolder ? socketPath(socketFolder, homeFolder, host)
-                                                                     : socketPath(socketFolder, homeFolder);
+        const QString path = socketFolder == places.homeLockFolder ? instanceSocketPath(socketFolder, homeFolder, host)
+                                                                     : instanceSocketPath(socketFolder, homeFolder);
         if (const std::optional<QString> distrust = folderDistrust(socketFolder)) {
             unfit << *distrust;
         } else if (!socketAddress(path)) {
@@ -316,14 +362,7 @@ AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QStrin
             break;
         }
     }
-    std::vector<int> locks;
-    own.nameHolder(socket, host);
-    locks.push_back(own.release());
-    for (const std::unique_ptr<InstanceLock>& lock : earlierPlaces) {
-        lock->nameHolder(socket, host);
-        locks.push_back(lock->release());
-    }
-    std::unique_ptr<AppInstance> instance(new AppInstance(std::move(locks), display));
+    std::unique_ptr<AppInstance> instance(new AppInstance(display));
     QString problem;
     if (socket.isEmpty())
         problem = QStringLiteral("Kiv Control has no folder to listen in (%1): a second start will not reach this "
@@ -332,17 +371,31 @@ AppInstance::Claim AppInstance::claim(const InstancePlaces& places, const QStrin
     else
         instance->listen(socket, problem);
     // An earlier build's start asks beside the lock it finds held. Where this copy cannot listen
-    // there, that start says the running copy did not answer, which still leaves one copy.
-    besideEarlier.removeAll(socket);
-    for (const QString& beside : besideEarlier) {
+    // there, that start says the running copy did not answer, which still leaves one copy; where
+    // it cannot listen beside its own lock, a start in a container reaches it only at its socket.
+    alsoListened.removeAll(socket);
+    for (const QString& beside : alsoListened) {
         QString unheard;
         instance->listen(beside, unheard);
+    }
+    // Each lock names the socket its starts ask at, now that this copy listens: its own lock the
+    // socket chosen above, the earlier builds' place in the home's folder the one beside it where
+    // this copy listens there, which that build's start in another pid namespace (a container's,
+    // or the host's beside one) reaches as it may not reach a runtime folder.
+    const auto listensAt = [&instance](const QString& path) {
+        return std::any_of(instance->listeners_.begin(), instance->listeners_.end(),
+                           [&path](const Listener& listener) { return listener.socketPath == path; });
+    };
+    own.nameHolder(socket, host);
+    instance->lockDescriptors_.push_back(own.release());
+    for (const EarlierPlace& place : earlierPlaces) {
+        place.lock->nameHolder(place.inHomesFolder && listensAt(place.beside) ? place.beside : socket, host);
+        instance->lockDescriptors_.push_back(place.lock->release());
     }
     return {Outcome::first, std::move(instance), problem, {}};
 }
 
-AppInstance::AppInstance(std::vector<int> lockDescriptors, QString display)
-    : lockDescriptors_(std::move(lockDescriptors)), display_(std::move(display)) {}
+AppInstance::AppInstance(QString display) : display_(std::move(display)) {}
 
 AppInstance::~AppInstance() {
     for (const Listener& listener : listeners_) {

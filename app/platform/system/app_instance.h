@@ -2,17 +2,19 @@
 // One running Kiv Control for each user and home on each computer, as a desktop's launcher keeps
 // one copy of an application: the first start holds the home's lock for this computer
 // (`instance_lock.h`) and the places earlier builds lock in for its whole life, and listens on a
-// socket it names in the lock and beside each earlier build's place; a later start for the same
-// home finds the lock taken, asks the running copy through the socket to show its panel and ends.
-// A copy of an earlier build that holds one of its places is found there, and the start says
-// which copy runs. A later start from another screen (another graphical session of the user: a
-// second display, a remote desktop) is told where the running copy is instead, since a panel
-// opened there would open where the user does not look. A lock goes with the process that held it
-// on a local disk; on a network home the server may keep the lock of a computer that lost power,
-// so a lock is asked about only where a process of this computer holds it (the kernel's lock
-// table says), and another computer's, live or gone, never stops a start. Both ends check that
-// the other is this user. A start that cannot be sure it is the home's one copy refuses and says
-// what to remove: none runs unguarded.
+// socket it names in the lock, beside its lock in the home's folder and beside each earlier
+// build's place; a later start for the same home finds the lock taken, asks the running copy
+// through a socket to show its panel and ends. A copy of an earlier build that holds one of its
+// places is found there, and the start says which copy runs. A later start from another screen
+// (another graphical session of the user: a second display, a remote desktop) is told where the
+// running copy is instead, since a panel opened there would open where the user does not look.
+// A held lock's holder is always asked at its socket first; only where none answers does the
+// kernel's lock table (`held_locks.h`) say whose it is: a process of this computer, named to the
+// user; none of this computer's (on a network home the server may keep the lock of a computer
+// that lost power, and another computer's, live or gone, never stops a start); or one this start
+// cannot see (it runs in a pid namespace of its own, as a container's, and the holder outside),
+// which it says. Both ends check that the other is this user. A start that cannot be sure it is
+// the home's one copy refuses and says why: none runs unguarded.
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -41,8 +43,9 @@ public:
         // Another copy holds the home (of this build or an earlier one) but did not answer: this
         // process ends, and `problem` says which copy it is and what to do.
         unanswered,
-        // The home's lock folder cannot serve, or the lock is held from another computer of this
-        // one's name: this process ends, and `problem` says why and what to remove.
+        // The home's lock folder cannot serve, the lock is held from another computer of this
+        // one's name, or by a process this start cannot see that does not answer: this process
+        // ends, and `problem` says why and what to do.
         refused,
     };
 
@@ -63,13 +66,6 @@ public:
     static Claim claim(const InstancePlaces& places, const QString& homeFolder, const QString& display,
                        QDeadlineTimer answerBy);
 
-    // Where the lock and the socket of `homeFolder` lie in `folder`: one name per home, as earlier
-    // builds named them, and with the computer's name, for a folder computers may share.
-    static QString lockPath(const QString& folder, const QString& homeFolder);
-    static QString socketPath(const QString& folder, const QString& homeFolder);
-    static QString lockPath(const QString& folder, const QString& homeFolder, const QString& host);
-    static QString socketPath(const QString& folder, const QString& homeFolder, const QString& host);
-
     ~AppInstance() override;
 
 signals:
@@ -77,7 +73,7 @@ signals:
     void showRequested();
 
 private:
-    AppInstance(std::vector<int> lockDescriptors, QString display);
+    explicit AppInstance(QString display);
     // Listens for later starts at `socketPath`; `problem` says why it cannot.
     void listen(const QString& socketPath, QString& problem);
     void acceptLaterStarts(int listener);
@@ -86,6 +82,7 @@ private:
         int descriptor;
         QString socketPath;
     };
+    // The locks it holds, named once it listens.
     std::vector<int> lockDescriptors_;
     QString display_;
     std::vector<Listener> listeners_;

@@ -15,10 +15,8 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/system/held_locks.h"
 #include "platform/system/listening_sockets.h"
 
 namespace {
@@ -81,6 +79,24 @@ QString instanceName(const QString& homeFolder) {
     const QString home = canonical.isEmpty() ? QDir::cleanPath(QDir(homeFolder).absolutePath()) : canonical;
     const QByteArray digest = QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("kiv-control-") + QString::fromLatin1(digest.left(16));
+}
+
+QString instanceLockPath(const QString& folder, const QString& homeFolder) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".lock");
+}
+
+QString instanceSocketPath(const QString& folder, const QString& homeFolder) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QStringLiteral(".socket");
+}
+
+QString instanceLockPath(const QString& folder, const QString& homeFolder, const QString& host) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QLatin1Char('@') + hostFileLabel(host) +
+           QStringLiteral(".lock");
+}
+
+QString instanceSocketPath(const QString& folder, const QString& homeFolder, const QString& host) {
+    return folder + QLatin1Char('/') + instanceName(homeFolder) + QLatin1Char('@') + hostFileLabel(host) +
+           QStringLiteral(".socket");
 }
 
 QString thisComputersName() {
@@ -167,11 +183,10 @@ InstanceLock::Holder InstanceLock::holder() const {
     return holder;
 }
 
-std::optional<qint64> InstanceLock::holderHere(const QString& lockTable) const {
-    struct stat status{};
-    // A file that cannot be told apart counts as this computer's, as where no table could tell.
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return 0;
-    return lockHolderOf(lockTable, {::major(status.st_dev), ::minor(status.st_dev), quint64(status.st_ino)});
+LockHolder InstanceLock::heldBy(const LockTable& table) const {
+    const std::optional<LockedFile> file = descriptor_ < 0 ? std::nullopt : lockedFileOf(descriptor_);
+    if (!file) return {};
+    return lockHolderOf(table, *file);
 }
 
 void InstanceLock::nameHolder(const QString& socketPath, const QString& host) const {

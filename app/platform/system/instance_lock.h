@@ -6,12 +6,16 @@
 // An flock on a file opened for writing holds on a network or FUSE home too. Earlier builds kept
 // the lock, with their socket beside it, in the user's runtime folders or in the home's folder
 // under the home's name alone; this build holds those places too, so that an earlier build's start
-// finds it running, and finds an earlier build's copy that holds one.
+// finds it running, and finds an earlier build's copy that holds one. Who holds a lock that is
+// taken is told here from the kernel's lock table (`held_locks.h`); what a start does about it,
+// the sockets and what the user is told are the claim's (`app_instance.h`).
 
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "platform/system/held_locks.h"
 
 struct InstancePlaces {
     // The home's own folder, where this build's lock lies under this computer's name.
@@ -27,7 +31,7 @@ struct InstancePlaces {
     // copy started with a runtime folder of its own).
     QStringList earlierLockFolders;
     // The kernel's table of the locks this computer's processes hold (`held_locks.h`).
-    QString lockTable = QStringLiteral("/proc/locks");
+    LockTable lockTable = thisComputersLockTable();
 };
 
 // The places for `homeFolder` under `environment` on the computer named `host`; the home's own
@@ -46,6 +50,13 @@ std::optional<QString> folderDistrust(const QString& folder);
 
 // "kiv-control-<digest of the home's real path>": one name per home in a shared folder.
 QString instanceName(const QString& homeFolder);
+
+// Where the lock and the socket of `homeFolder` lie in `folder`: one name per home, as earlier
+// builds named them, and with the computer's name, for a folder computers may share.
+QString instanceLockPath(const QString& folder, const QString& homeFolder);
+QString instanceSocketPath(const QString& folder, const QString& homeFolder);
+QString instanceLockPath(const QString& folder, const QString& homeFolder, const QString& host);
+QString instanceSocketPath(const QString& folder, const QString& homeFolder, const QString& host);
 
 // An open lock file and what its holder wrote in it.
 class InstanceLock {
@@ -72,9 +83,9 @@ public:
         QString host;
     };
     Holder holder() const;
-    // The process of this computer that holds the lock, as `lockTable` lists it (0 when the table
-    // hides it or cannot tell, `lockHolderOf`); none when no process here holds it.
-    std::optional<qint64> holderHere(const QString& lockTable) const;
+    // Who of this computer holds the lock, as `table` tells (`lockHolderOf`); a file the table
+    // cannot be asked about counts as held by a process here, as where no table could tell.
+    LockHolder heldBy(const LockTable& table) const;
     // Writes this process, its socket and its computer for a later start to read; the lock holds
     // without it.
     void nameHolder(const QString& socketPath, const QString& host) const;

@@ -6,8 +6,9 @@
 // it is. The lock lies in the home, so starts of every session find one another, and a start beside
 // a copy of an earlier build, which kept its lock in a runtime folder, finds it there and says
 // which runs. Two computers over one home each run a copy of their own, and a lock a gone computer
-// left never stops a start; a start of an earlier build finds this build wherever that build
-// looks; a lock folder of another user's, a link or one that cannot be made refuses every start.
+// left never stops a start, nor does one this start cannot see make it say to remove it; a start of
+// an earlier build finds this build wherever that build looks; a lock folder of another user's, a
+// link or one that cannot be made refuses every start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ protected:
     QString runtime() const { return root_.filePath(QStringLiteral("run")); }
     // The home's own folder of the lock, as the home's ".cache/kiv-control".
     QString lockFolder() const { return root_.filePath(QStringLiteral("own")); }
-    QString ownLock(const QString& homeFolder) const { return AppInstance::lockPath(lockFolder(), homeFolder, host); }
+    QString ownLock(const QString& homeFolder) const { return instanceLockPath(lockFolder(), homeFolder, host); }
     // The lock in the test's own folder, the socket in its runtime folder; no earlier build's place.
     InstancePlaces places() const { return {lockFolder(), host, {runtime()}, {}}; }
     AppInstance::Claim claimFor(const QString& homeFolder, int answerWithinMs, const QString& display = here) const {
@@ -114,7 +115,7 @@ TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsO
 
     // The socket and lock are this user's alone.
     struct stat socketStatus{};
-    ASSERT_EQ(::stat(QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))).constData(), &socketStatus), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(instanceSocketPath(runtime(), home("a"))).constData(), &socketStatus), 0);
     EXPECT_TRUE(S_ISSOCK(socketStatus.st_mode));
     EXPECT_EQ(socketStatus.st_mode & 077, 0u);
 
@@ -126,7 +127,7 @@ TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsO
 
 TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
     // The lock file and a socket nobody listens on, as a copy killed with SIGKILL leaves them.
-    const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
+    const QString socketPath = instanceSocketPath(runtime(), home("a"));
     const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
     const sockaddr_un address = addressOf(socketPath);
     ASSERT_EQ(::bind(leftover, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
@@ -147,7 +148,7 @@ TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
     const int holder = ::open(QFile::encodeName(ownLock(home("a"))).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    const QByteArray named = "4242\nsocket " + QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) + "\n";
+    const QByteArray named = "4242\nsocket " + QFile::encodeName(instanceSocketPath(runtime(), home("a"))) + "\n";
     ASSERT_EQ(::write(holder, named.constData(), size_t(named.size())), named.size());
 
     const AppInstance::Claim later = claimFor(home("a"), 300);
@@ -171,7 +172,7 @@ TEST_F(AppInstanceTest, AConnectionThatSaysAnythingElseIsLetGoAndTheCopyStillAns
     const QByteArray sayings[] = {"quit\n", "show", QByteArray(600, 's'), "show\nshow\n", "showing :1\n"};
     for (const QByteArray& saying : sayings) {
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_un address = addressOf(AppInstance::socketPath(runtime(), home("a")));
+        const sockaddr_un address = addressOf(instanceSocketPath(runtime(), home("a")));
         ASSERT_EQ(::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::send(descriptor, saying.constData(), std::size_t(saying.size()), MSG_NOSIGNAL), saying.size());
         // The copy closes the connection, at the latest when the wait for a line ends.
@@ -212,7 +213,7 @@ TEST_F(AppInstanceTest, ARuntimeFolderOthersMayEnterIsNotUsed) {
         EXPECT_EQ(claim.outcome, Outcome::first);
         EXPECT_NE(claim.problem.indexOf(QLatin1String(c.said)), -1) << claim.problem.toStdString();
         EXPECT_TRUE(claim.problem.startsWith(QLatin1String("Kiv Control has no folder to listen in")));
-        EXPECT_FALSE(QFileInfo::exists(AppInstance::lockPath(c.folder, home("a"))));
+        EXPECT_FALSE(QFileInfo::exists(instanceLockPath(c.folder, home("a"))));
     }
     // A lock may lie deep; a socket may not, and the copy says it cannot be reached.
     const AppInstance::Claim deepClaim = AppInstance::claim({deep, host, {deep}, {}}, home("a"), here, QDeadlineTimer(300));
@@ -253,7 +254,7 @@ TEST_F(AppInstanceTest, AStartFromAnotherScreenIsToldWhereTheRunningCopyIsAndLea
     EXPECT_TRUE(processEventsUntil([&shown] { return shown == 1; }, 2000));
 
     // A start of an earlier build names no screen, and is shown as before.
-    const int earlier = connectTo(AppInstance::socketPath(runtime(), home("a")));
+    const int earlier = connectTo(instanceSocketPath(runtime(), home("a")));
     ASSERT_GE(earlier, 0);
     ASSERT_EQ(::send(earlier, "show\n", 5, MSG_NOSIGNAL), 5);
     EXPECT_TRUE(processEventsUntil([&shown] { return shown == 2; }, 2000));
@@ -277,7 +278,7 @@ TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
         {"elsewhere " + QByteArray(600, 'x') + "\n", Outcome::unanswered, "did not answer"},
         {"shown\n", Outcome::unanswered, "did not answer"},
     };
-    const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
+    const QString socketPath = instanceSocketPath(runtime(), home("a"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.left(40).toStdString());
         // A copy of the test's own holds the lock and answers each start with the case's bytes.
@@ -343,7 +344,7 @@ TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAn
     EXPECT_EQ(login.earlierLockFolders,
               (QStringList{own, runtime(), QStringLiteral("/run/user/%1").arg(::geteuid()), qtsFallback}));
     EXPECT_TRUE(QFileInfo(qtsFallback).isDir()) << "made where missing, as Qt makes it for an earlier build";
-    EXPECT_EQ(login.lockTable, QStringLiteral("/proc/locks"));
+    EXPECT_EQ(login.lockTable.path, QStringLiteral("/proc/locks"));
     struct stat status{};
     ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
@@ -353,7 +354,7 @@ TEST_F(AppInstanceTest, TheHomesLockLiesInTheHomeSoStartsOfEverySessionFindOneAn
         AppInstance::claim(placesIn(root_, runtime(), home("a"), host), home("a"), here, QDeadlineTimer(5000));
     ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(own, home("a"), host)));
+    EXPECT_TRUE(QFileInfo::exists(instanceLockPath(own, home("a"), host)));
     // Starts that see another runtime folder, or none, find the copy all the same.
     for (const QString& session : {otherSession, QString()}) {
         SCOPED_TRACE(session.toStdString());
@@ -433,14 +434,28 @@ TEST_F(AppInstanceTest, ACopyOfThisBuildNamesItsSocketInTheLockAndAnEarlierOneLi
     const InstancePlaces places{own, host, {runtime()}, {own}};
     AppInstance::Claim first = AppInstance::claim(places, home("a"), here, QDeadlineTimer(1000));
     ASSERT_EQ(first.outcome, Outcome::first);
-    // Its own lock and the earlier build's place beside it say the same.
-    for (const QString& path : {AppInstance::lockPath(own, home("a"), host), AppInstance::lockPath(own, home("a"))}) {
+    // Its own lock names its socket, the earlier build's place beside it the socket beside that
+    // place, which a start in another pid namespace, with runtime folders of its own, reaches too.
+    const std::pair<QString, QString> named[] = {
+        {instanceLockPath(own, home("a"), host), instanceSocketPath(runtime(), home("a"))},
+        {instanceLockPath(own, home("a")), instanceSocketPath(own, home("a"))},
+    };
+    for (const auto& [path, socket] : named) {
         QFile lock(path);
         ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(lock.readAll(), QByteArray::number(qint64(::getpid())) + "\nsocket " +
-                                      QFile::encodeName(AppInstance::socketPath(runtime(), home("a"))) +
-                                      "\nhost alpha\n");
+        EXPECT_EQ(lock.readAll(),
+                  QByteArray::number(qint64(::getpid())) + "\nsocket " + QFile::encodeName(socket) + "\nhost alpha\n");
     }
+    // The release before, started where this copy's runtime folder is out of reach, asks where
+    // the lock says and is answered.
+    const QString hidden = runtime() + QStringLiteral("-out-of-reach");
+    ASSERT_EQ(::rename(QFile::encodeName(runtime()).constData(), QFile::encodeName(hidden).constData()), 0);
+    std::future<std::optional<QByteArray>> start = std::async(std::launch::async, [&] {
+        return EarlierCopy::startBeside(own, home("a"), "show " + here.toUtf8() + "\n", EarlierCopy::Asks::whereTheLockSays);
+    });
+    processEventsUntil([&start] { return start.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(start.get(), std::optional<QByteArray>("ok\n"));
+    ASSERT_EQ(::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(runtime()).constData()), 0);
     first.instance.reset();
 
     // The build of the round before kept its lock where this one does, where no runtime folder
@@ -483,8 +498,8 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
     AppInstance::Claim onBeta = AppInstance::claim(beta, home("a"), here, QDeadlineTimer(2000));
     ASSERT_EQ(onBeta.outcome, Outcome::first) << onBeta.problem.toStdString();
     EXPECT_TRUE(onBeta.problem.isEmpty()) << onBeta.problem.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("alpha"))));
-    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta"))));
+    EXPECT_TRUE(QFileInfo::exists(instanceLockPath(lockFolder(), home("a"), QStringLiteral("alpha"))));
+    EXPECT_TRUE(QFileInfo::exists(instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta"))));
     // A later start on each computer hands over to that computer's copy.
     int shownOnAlpha = 0;
     int shownOnBeta = 0;
@@ -518,13 +533,13 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int own = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("alpha")),
+        const int own = heldFromElsewhere(instanceLockPath(lockFolder(), home("a"), QStringLiteral("alpha")),
                                           "77\nhost alpha\n");
-        const int shared = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a")), c.homeRecord);
+        const int shared = heldFromElsewhere(instanceLockPath(lockFolder(), home("a")), c.homeRecord);
         ASSERT_GE(own, 0);
         ASSERT_GE(shared, 0);
         InstancePlaces afterwards = beta;
-        afterwards.lockTable = c.lockTable;
+        afterwards.lockTable.path = c.lockTable;
         const AppInstance::Claim claimed = AppInstance::claim(afterwards, home("a"), here, QDeadlineTimer(5000));
         EXPECT_EQ(claimed.outcome, Outcome::first) << claimed.problem.toStdString();
         ::close(shared);
@@ -532,20 +547,33 @@ TEST_F(AppInstanceTest, EachComputerOfASharedHomeRunsItsOwnCopyAndAGoneComputers
     }
 
     // A lock of this computer's name that no process here holds is another computer's of the same
-    // name, or this one's before it restarted: the start says which file to remove.
-    const int sameName = heldFromElsewhere(AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta")),
-                                           "77\nhost beta\n");
+    // name, or this one's before it restarted: the start says which file to remove. In a pid
+    // namespace of its own the table leaves out a lock held outside: one no socket answers for is
+    // said to be unseen, and no file is to be removed.
+    const QString sameNamesLock = instanceLockPath(lockFolder(), home("a"), QStringLiteral("beta"));
+    const int sameName = heldFromElsewhere(sameNamesLock, "77\nhost beta\n");
     ASSERT_GE(sameName, 0);
-    InstancePlaces gone = beta;
-    gone.lockTable = empty;
-    const AppInstance::Claim refusedHere = AppInstance::claim(gone, home("a"), here, QDeadlineTimer(5000));
-    EXPECT_EQ(refusedHere.outcome, Outcome::refused);
-    EXPECT_EQ(refusedHere.problem.toStdString(),
-              "The lock " + AppInstance::lockPath(lockFolder(), home("a"), QStringLiteral("beta")).toStdString() +
-                  " is held from another computer named beta that shares this home, or was left there by this "
-                  "computer before it restarted, so Kiv Control did not start. If Kiv Control runs on no other "
-                  "computer of that name, remove that file, then start Kiv Control again.");
-    EXPECT_EQ(refusedHere.notice.toStdString(), "Kiv Control did not start");
+    const struct {
+        bool listsEveryProcess;
+        std::string said;
+    } refusals[] = {
+        {true, " is held from another computer named beta that shares this home, or was left there by this computer "
+               "before it restarted, so Kiv Control did not start. If Kiv Control runs on no other computer of that "
+               "name, remove that file, then start Kiv Control again."},
+        {false, " is held by a process that this start cannot see: Kiv Control may run outside this container (in "
+                "another process namespace of this computer), or on another computer named beta that shares this "
+                "home. It did not answer here, so Kiv Control did not start. Quit Kiv Control where it runs, then "
+                "start Kiv Control again."},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.listsEveryProcess ? "the computer's first namespace" : "a pid namespace of its own");
+        InstancePlaces gone = beta;
+        gone.lockTable = {empty, refusal.listsEveryProcess};
+        const AppInstance::Claim refusedHere = AppInstance::claim(gone, home("a"), here, QDeadlineTimer(300));
+        EXPECT_EQ(refusedHere.outcome, Outcome::refused);
+        EXPECT_EQ(refusedHere.problem.toStdString(), "The lock " + sameNamesLock.toStdString() + refusal.said);
+        EXPECT_EQ(refusedHere.notice.toStdString(), "Kiv Control did not start");
+    }
     ::close(sameName);
 }
 
@@ -591,7 +619,7 @@ TEST_F(AppInstanceTest, AStartOfAnEarlierBuildFindsThisBuildRunningWhereverThatB
     // Once this copy ends, an earlier build's start is the home's copy again, and its socket is gone.
     first.instance.reset();
     for (const QString& folder : places.earlierLockFolders) {
-        EXPECT_FALSE(QFileInfo::exists(AppInstance::socketPath(folder, home("a")))) << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(instanceSocketPath(folder, home("a")))) << folder.toStdString();
         EXPECT_EQ(EarlierCopy::startBeside(folder, home("a"), fromHere, Asks::besideTheLock), std::nullopt);
     }
 }
@@ -649,7 +677,7 @@ TEST_F(AppInstanceTest, AHomeWhoseLockFolderCannotServeRefusesEveryStartAndSaysW
             EXPECT_EQ(claimed.problem.toStdString(), c.said);
             EXPECT_EQ(claimed.notice.toStdString(), "Kiv Control did not start") << "shown where the user looks";
         }
-        EXPECT_FALSE(QFileInfo::exists(AppInstance::lockPath(runtime(), home("b"))));
+        EXPECT_FALSE(QFileInfo::exists(instanceLockPath(runtime(), home("b"))));
         EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
     QDir(cache).removeRecursively();

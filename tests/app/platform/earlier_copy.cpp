@@ -15,10 +15,10 @@
 #include "platform/system/app_instance.h"
 
 EarlierCopy::EarlierCopy(const QString& folder, const QString& homeFolder, std::function<QByteArray(QByteArray)> answer)
-    : lock_(::open(QFile::encodeName(AppInstance::lockPath(folder, homeFolder)).constData(),
+    : lock_(::open(QFile::encodeName(instanceLockPath(folder, homeFolder)).constData(),
                    O_RDWR | O_CREAT | O_CLOEXEC, 0600)),
       listener_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)),
-      socketPath_(AppInstance::socketPath(folder, homeFolder)) {
+      socketPath_(instanceSocketPath(folder, homeFolder)) {
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
     taken_ = lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0 && ::ftruncate(lock_, 0) == 0 &&
              ::write(lock_, pid.constData(), size_t(pid.size())) == pid.size();
@@ -64,13 +64,13 @@ QByteArray EarlierCopy::releaseBefore(const QByteArray& line) { return line == "
 
 std::optional<QByteArray> EarlierCopy::startBeside(const QString& folder, const QString& homeFolder,
                                                    const QByteArray& request, Asks asks) {
-    const int lock = ::open(QFile::encodeName(AppInstance::lockPath(folder, homeFolder)).constData(),
+    const int lock = ::open(QFile::encodeName(instanceLockPath(folder, homeFolder)).constData(),
                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
         if (lock >= 0) ::close(lock);
         return std::nullopt;
     }
-    QByteArray socketPath = QFile::encodeName(AppInstance::socketPath(folder, homeFolder));
+    QByteArray socketPath = QFile::encodeName(instanceSocketPath(folder, homeFolder));
     if (asks == Asks::whereTheLockSays) {
         char record[4096];
         const ssize_t length = ::pread(lock, record, sizeof record, 0);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,28 @@ void endAll(std::initializer_list<QProcess*> applications) {
     }
 }
 
+// An X screen of the test's own, its display's name and a connection to it.
+struct OwnScreen {
+    // None where no screen can be had, and `failure` says why.
+    static std::unique_ptr<OwnScreen> start(QString& failure) {
+        auto screen = std::make_unique<OwnScreen>();
+        screen->server = PrivateXServer::start(failure);
+        if (!screen->server) return nullptr;
+        screen->display = qgetenv("DISPLAY");
+        screen->connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(screen->connection) == 0) return screen;
+        failure = QStringLiteral("the test's own X screen took no connection");
+        return nullptr;
+    }
+    ~OwnScreen() {
+        if (connection) xcb_disconnect(connection);
+    }
+
+    std::unique_ptr<PrivateXServer> server;
+    QByteArray display;
+    xcb_connection_t* connection = nullptr;
+};
+
 TEST(SecondStart, AStartFromAnotherDisplayIsToldWhereTheRunningCopyIsAndLeavesItThere) {
     QString failure;
     const std::unique_ptr<PrivateXServer> firstScreen = PrivateXServer::start(failure);
@@ -243,11 +266,10 @@ TEST(SecondStart, AStartFromAnotherDisplayIsToldWhereTheRunningCopyIsAndLeavesIt
 TEST(SecondStart, WhereQtsFallbackRuntimeFolderIsAnotherUsersTheStartsStillFindOneAnother) {
     if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
     QString failure;
-    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
-    if (!server) GTEST_SKIP() << failure.toStdString();
-    const QByteArray display = qgetenv("DISPLAY");
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const std::unique_ptr<OwnScreen> screen = OwnScreen::start(failure);
+    if (!screen) GTEST_SKIP() << failure.toStdString();
+    const QByteArray& display = screen->display;
+    xcb_connection_t* connection = screen->connection;
     const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
     prepareStarts(folder);
     // No XDG_RUNTIME_DIR: Qt would take /tmp/runtime-<user> (under TMPDIR), which another user made.
@@ -273,7 +295,6 @@ TEST(SecondStart, WhereQtsFallbackRuntimeFolderIsAnotherUsersTheStartsStillFindO
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(panelWindows(connection, first.processId()).all, 1);
     endAll({&first, &second});
-    xcb_disconnect(connection);
 }
 
 TEST(SecondStart, AStartBesideACopyOfAnEarlierBuildEndsAndTellsTheUserWhichCopyRuns) {
@@ -414,6 +435,58 @@ TEST(SecondStart, AnEndingStartWithoutANotificationServiceSaysSoInAWindowWithThe
     EXPECT_EQ(QString::fromUtf8(windowClass.left(windowClass.indexOf('\0'))), applicationDesktopId());
     endAll({&start});
     xcb_disconnect(connection);
+}
+
+}  // namespace
+
+namespace {
+
+// A start in a pid namespace of its own, as a development container that shares the home and the
+// host name runs one, with a runtime folder of its own (an empty one mounted over the host's): the
+// kernel's lock table there lists no lock held outside, and the host lists the container's under
+// another process id. Each way, the second start finds the running copy and hands over.
+TEST(SecondStart, AStartInAPidNamespaceOfItsOwnSharingTheHomeHandsOverEitherWay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a pid namespace of its own needs root here";
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) GTEST_SKIP() << "unshare is not installed (Debian package util-linux)";
+    QString failure;
+    const std::unique_ptr<OwnScreen> screen = OwnScreen::start(failure);
+    if (!screen) GTEST_SKIP() << failure.toStdString();
+    xcb_connection_t* connection = screen->connection;
+    const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+    prepareStarts(folder);
+    const auto start = [&](QProcess& application, bool inOwnNamespace) {
+        application.setProcessEnvironment(startEnvironment(folder, screen->display));
+        application.setStandardOutputFile(QProcess::nullDevice());
+        application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!inOwnNamespace) {
+            application.start(folder.application(), {});
+        } else {
+            application.start(unshare,
+                              {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child"),
+                               QStringLiteral("--mount-proc"), QStringLiteral("sh"), QStringLiteral("-c"),
+                               QStringLiteral("mount -t tmpfs -o mode=0700 tmpfs \"$0\" && exec \"$1\""),
+                               folder.path(QStringLiteral("run")), folder.application()});
+        }
+        return application.waitForStarted(10'000);
+    };
+    // The window's process id is the one of its own namespace: the windows are counted whoever owns them.
+    const auto windows = [connection] { return panelWindows(connection, 0).all; };
+    for (const bool firstInOwnNamespace : {false, true}) {
+        SCOPED_TRACE(firstInOwnNamespace ? "the running copy in the namespace" : "the start in the namespace");
+        QProcess first;
+        ASSERT_TRUE(start(first, firstInOwnNamespace));
+        ASSERT_TRUE(waitFor([&] { return windows() == 1; }, 60'000)) << "the first copy's window";
+        QProcess second;
+        ASSERT_TRUE(start(second, !firstInOwnNamespace));
+        EXPECT_TRUE(endsWithin(second, 20'000)) << "the second start goes on as a copy of its own";
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        QThread::msleep(500);
+        EXPECT_EQ(windows(), 1) << "one window, the first copy's";
+        endAll({&first, &second});
+        ASSERT_TRUE(waitFor([&] { return windows() == 0; }, 10'000));
+    }
 }
 
 }  // namespace

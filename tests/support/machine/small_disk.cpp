@@ -4,6 +4,7 @@
 #include <linux/loop.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,7 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "support/run_program.h"
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +132,35 @@ int attachLoopDevice(const fs::path& image, std::string& name, std::string& whyN
     return device;
 }
 
+// Runs `program` with `arguments` and waits for it; what it wrote on its standard error where it
+// failed. Spawned here, with no test's support, so that the app's tests mount disks too.
+std::optional<std::string> runToEnd(const fs::path& program, const std::vector<std::string>& arguments) {
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0) return because("no pipe for " + program.string(), errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int refused = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(errors[1]);
+    std::string said;
+    char chunk[4096];
+    for (ssize_t got; refused == 0 && (got = ::read(errors[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, std::size_t(got));
+    ::close(errors[0]);
+    if (refused != 0) return because(program.string() + " cannot be run", refused);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+    return program.string() + " failed: " + said;
+}
+
 // A fresh file system of `format` in a sparse image of `bytes` at `image`; why not, if not.
 std::optional<std::string> makeImage(const fs::path& image, const ImageFormat& format, std::uintmax_t bytes) {
     const auto mkfs = mkfsFor(format.type);
@@ -140,10 +171,7 @@ std::optional<std::string> makeImage(const fs::path& image, const ImageFormat& f
     const int error = errno;
     ::close(descriptor);
     if (!sized) return because("the image " + image.string() + " cannot be sized", error);
-    const ProgramRun made = runProgram(mkfs->string(), {"-q", format.overwrite, image.string()},
-                                       currentProcessEnvironment());
-    if (made.exitStatus != 0) return mkfs->string() + " failed: " + made.standardError;
-    return std::nullopt;
+    return runToEnd(*mkfs, {"-q", format.overwrite, image.string()});
 }
 
 }  // namespace
@@ -191,6 +219,24 @@ std::unique_ptr<SmallDisk> SmallDisk::tryMountImage(const fs::path& folder, cons
             // A home folder, as a disk's root is not: its owner's alone, without the disk's lost+found.
             ::chmod(folder.c_str(), 0700);
             ::rmdir((folder / "lost+found").c_str());
+            return std::nullopt;
+        },
+        whyNot);
+    return mounted ? std::unique_ptr<SmallDisk>(new SmallDisk(folder)) : nullptr;
+}
+
+std::unique_ptr<SmallDisk> SmallDisk::tryMountOverlay(const fs::path& folder, std::string& whyNot) {
+    const fs::path lower = folder.string() + ".overlay-lower";
+    const fs::path upper = folder.string() + ".overlay-upper";
+    const fs::path work = folder.string() + ".overlay-work";
+    for (const fs::path& layer : {lower, upper, work}) fs::create_directories(layer);
+    const std::string options = "lowerdir=" + lower.string() + ",upperdir=" + upper.string() + ",workdir=" + work.string();
+    const bool mounted = mountCarrying(
+        folder,
+        [&]() -> std::optional<std::string> {
+            if (::mount("overlay", folder.c_str(), "overlay", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+                return because("an overlay cannot be mounted here", errno);
+            ::chmod(folder.c_str(), 0700);
             return std::nullopt;
         },
         whyNot);

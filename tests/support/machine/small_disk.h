@@ -26,6 +26,10 @@ public:
     // device once it is unmounted.
     static std::unique_ptr<SmallDisk> tryMountImage(const std::filesystem::path& folder, const std::string& type,
                                                    std::uintmax_t bytes, std::string& whyNot);
+    // Mounts an overlay over `folder` in the same way, as a container's or a live system's home is
+    // one: its layers in folders beside `folder`, on the file system below, left for the test's
+    // own folder to remove. It is no small disk: fill and the like meet the file system below.
+    static std::unique_ptr<SmallDisk> tryMountOverlay(const std::filesystem::path& folder, std::string& whyNot);
     // Detached lazily: a process that outlives the test (a server's log) may still hold a file.
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;

@@ -21,6 +21,7 @@
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
 #include "pet/panel/session_pet_root_slots.h"
+#include "platform/desktop/atspi_state_change.h"
 #include "platform/system/freed_memory.h"
 #include "platform/system/quit_without_closing.h"
 
@@ -61,6 +62,8 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     installKivAccessibleNames(*QCoreApplication::instance());
     // Lists and their rows are lists and items that a screen reader can name and press.
     installKivAccessibleRows();
+    // A fold's opening and closing told to a screen reader as it happens.
+    setKivAccessibleStateTeller(&tellAtspiStateChange);
     // Pickers whose menus are read only while they are open.
     installKivAccessiblePickers();
     // Sliders that read in the numbers their labels show.

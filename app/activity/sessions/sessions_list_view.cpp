@@ -27,9 +27,10 @@ namespace {
 
 using W = KivType::Weight;
 
-// The "Clock" picker: one choice of several, a standard button per clock.
+// The clock picker: one choice of several, a standard button per clock, named by what it chooses
+// (which sessions the list shows), since "clock" is a word the screen shows nowhere.
 QWidget* sessionsClockPicker(ControllerModel& model) {
-    auto* picker = new KivChoiceGroup(QStringLiteral("Clock"), 0);
+    auto* picker = new KivChoiceGroup(QStringLiteral("Show sessions"), 0);
     picker->setMaximumWidth(278);
     for (SessionClock clock : session_clock::allCases) {
         auto* button = new QPushButton(session_clock::title(clock));

@@ -14,6 +14,7 @@
 #include "activity/tasks/task_schedule_popover.h"
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
+#include "design/access/kiv_accessible_picker.h"
 #include "design/buttons/kiv_button.h"
 #include "design/fields/kiv_combo_box.h"
 #include "design/fields/kiv_field.h"
@@ -73,7 +74,8 @@ TasksListBody::TasksListBody(TaskActions& actions, QWidget* parent)
     captureField_->setPlaceholderText(QStringLiteral("Capture a task"));
     barRow->addWidget(kivField(captureField_), 1);
     domainPicker_ = new KivComboBox(bar);
-    domainPicker_->setAccessibleName(QStringLiteral("Domain"));
+    // Its choice, a domain such as "Home", would read as another control of the window.
+    kivNamePickerByWhatItChooses(domainPicker_, QStringLiteral("Capture domain"));
     domainPicker_->setFixedWidth(140);
     barRow->addWidget(domainPicker_);
     captureButton_ = new KivButton(QStringLiteral("Capture"), KivPrimaryButtonStyle{}, bar);

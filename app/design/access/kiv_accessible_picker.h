@@ -10,3 +10,11 @@
 
 // Before any picker is read by assistive technology (at start-up, beside the rows).
 void installKivAccessiblePickers();
+
+class QComboBox;
+class QString;
+
+// `picker` is named by what it chooses (`name`), its choice read as its value and its text: for a
+// picker whose choice alone would read as another control of its window (a domain "Home" beside
+// the window's Home). Call before it is shown.
+void kivNamePickerByWhatItChooses(QComboBox* picker, const QString& name);

@@ -23,7 +23,9 @@ constexpr char tabListRole[] = "tabList";
 constexpr char tabRole[] = "tab";
 constexpr char choiceGroupRole[] = "choiceGroup";
 constexpr char choiceRole[] = "choice";
+constexpr char foldRole[] = "fold";
 constexpr char selectedProperty[] = "kivTabSelected";
+constexpr char openProperty[] = "kivFoldOpen";
 // A row's name is read out whole at every focus: its texts are bounded, as what the row shows is.
 constexpr qsizetype shownTextLimit = 240;
 constexpr qsizetype rowNameLimit = 600;
@@ -86,6 +88,18 @@ public:
     }
 };
 
+// A button pressed as a row is, named by its words (its accessible name, else its text).
+class KivAccessibleWordedButton : public KivAccessiblePressable {
+public:
+    using KivAccessiblePressable::KivAccessiblePressable;
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget());
+        return button ? QString(button->text()).remove(QLatin1Char('&')) : QString();
+    }
+};
+
 class KivAccessibleRow final : public KivAccessiblePressable {
 public:
     explicit KivAccessibleRow(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::ListItem) {}
@@ -121,15 +135,9 @@ public:
 };
 
 // One button of a choice of several: a radio button, checked while chosen, named by its words.
-class KivAccessibleChoice final : public KivAccessiblePressable {
+class KivAccessibleChoice final : public KivAccessibleWordedButton {
 public:
-    explicit KivAccessibleChoice(QWidget* widget) : KivAccessiblePressable(widget, QAccessible::RadioButton) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
-        const auto* button = qobject_cast<const QAbstractButton*>(widget());
-        return button ? QString(button->text()).remove(QLatin1Char('&')) : QString();
-    }
+    explicit KivAccessibleChoice(QWidget* widget) : KivAccessibleWordedButton(widget, QAccessible::RadioButton) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -151,6 +159,25 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A fold's header: a button that says whether its group is open, so that a screen reader reads
+// "expanded" or "collapsed" with its name and tells when it changes.
+class KivAccessibleFold final : public KivAccessibleWordedButton {
+public:
+    explicit KivAccessibleFold(QWidget* widget) : KivAccessibleWordedButton(widget, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const bool open = widget()->property(openProperty).toBool();
+        state.expandable = true;
+        state.expanded = open;
+        state.collapsed = !open;
+        return state;
+    }
+
+    // "return" after the fold's name and state says nothing a button does not.
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 // A sheet inside a window (or a page opened in it): its title is its name, so that a screen reader
 // says which dialog or page opened.
 class KivAccessibleTitled final : public QAccessibleWidget {
@@ -165,6 +192,8 @@ public:
     }
 };
 
+KivAccessibleStateTeller stateTeller = nullptr;
+
 QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     const QByteArray role = object->property(roleProperty).toByteArray();
@@ -175,6 +204,7 @@ QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) 
     if (role == tabRole) return new KivAccessibleTab(widget);
     if (role == choiceGroupRole) return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (role == choiceRole) return new KivAccessibleChoice(widget);
+    if (role == foldRole) return new KivAccessibleFold(widget);
     if (role == dialogRole) return new KivAccessibleTitled(widget, QAccessible::Dialog);
     if (role == alertRole) return new KivAccessibleTitled(widget, QAccessible::AlertMessage);
     if (role == pageRole) return new KivAccessibleTitled(widget, QAccessible::Pane);
@@ -212,6 +242,31 @@ void kivSetAccessibleTabSelected(QWidget* tab, bool selected) {
     QAccessibleStateChangeEvent event(tab, changed);
     QAccessible::updateAccessibility(&event);
 }
+
+void kivMarkAccessibleFold(QWidget* header) {
+    header->setProperty(roleProperty, QByteArray(foldRole));
+    kivRemakeAccessibleInterface(header);
+}
+
+void kivSetAccessibleFoldOpen(QWidget* header, bool open) {
+    if (header->property(openProperty).isValid() && header->property(openProperty).toBool() == open) return;
+    header->setProperty(openProperty, open);
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(header, changed);
+    QAccessible::updateAccessibility(&event);
+    // Only a fold on screen is read, and only an active bridge has made its interface. Both states
+    // are told, "expanded" last, which a screen reader speaks: what it keeps of the header's states
+    // then holds neither the old one nor a stale "collapsed".
+    if (stateTeller != nullptr && header->isVisible() && QAccessible::isActive()) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(header);
+        stateTeller(read, QStringLiteral("collapsed"), !open);
+        stateTeller(read, QStringLiteral("expanded"), open);
+    }
+}
+
+void setKivAccessibleStateTeller(KivAccessibleStateTeller teller) { stateTeller = teller; }
 
 void kivRemakeAccessibleInterface(QWidget* widget) {
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))

@@ -10,7 +10,8 @@
 // A sheet laid over a window's content is a dialog or an alert (design/kiv_sheet_layer.h), and a
 // page that opens in it a pane named by its heading. A choice of several
 // (design/buttons/kiv_choice_group.h) is a grouping of radio buttons, each checked while it is the
-// one chosen.
+// one chosen. A fold's header (design/buttons/kiv_fold_header.h) is a button that is expandable,
+// and expanded or collapsed as its group is open or shut.
 
 class QWidget;
 
@@ -46,3 +47,16 @@ void kivMarkAccessibleChoiceGroup(QWidget* group);
 // `choice` is a radio button (a QAbstractButton, checked while chosen), pressed through its
 // `click()` slot; call before it is shown.
 void kivMarkAccessibleChoice(QWidget* choice);
+
+// `header` is the button that opens and shuts a fold's group, pressed through its `click()` slot and
+// named by its accessible name, else its text; call before it is shown.
+void kivMarkAccessibleFold(QWidget* header);
+// Tells assistive technology whether `header`'s group is open.
+void kivSetAccessibleFoldOpen(QWidget* header, bool open);
+
+class QAccessibleInterface;
+class QString;
+// What tells the desktop's assistive technology of a state change that Qt's own bridge does not
+// (a fold's "expanded"); set at start-up by the platform's, none before.
+using KivAccessibleStateTeller = void (*)(QAccessibleInterface* object, const QString& state, bool on);
+void setKivAccessibleStateTeller(KivAccessibleStateTeller teller);

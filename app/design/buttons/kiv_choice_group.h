@@ -16,7 +16,7 @@ class QHBoxLayout;
 class KivChoiceGroup : public QWidget {
     Q_OBJECT
 public:
-    // `accessibleName` names the group ("Clock"); `spacing` stands between its buttons.
+    // `accessibleName` names the group by what it chooses ("Show sessions"); `spacing` stands between its buttons.
     explicit KivChoiceGroup(const QString& accessibleName, int spacing = 2, QWidget* parent = nullptr);
 
     // The next choice, at the row's end; call before the group is shown.

@@ -9,6 +9,7 @@
 #include "controller/controller_model.h"
 #include "controller/core/model_follower.h"
 #include "design/buttons/kiv_button.h"
+#include "design/buttons/kiv_fold_header.h"
 #include "design/drawings/kiv_symbol_view.h"
 #include "design/look/kiv_type.h"
 #include "panel/state/control_panel_state.h"
@@ -53,10 +54,9 @@ QHBoxLayout* petCardRow(QWidget* holder, int spacing) {
     return layout;
 }
 
-KivButton* petGroupButton(const QString& title, const QString& symbol) {
-    auto* button = new KivButton(title, KivTextButtonStyle{});
+KivButton* petGroupButton(const QString& title) {
+    KivButton* button = kivFoldHeader(title, KivTextButtonStyle{});
     button->setFont(panel_type::caption());
-    button->setSymbol(symbol);
     return button;
 }
 
@@ -111,7 +111,7 @@ void PetSettingsCard::buildBody() {
     items->addWidget(petCardDivider());
 
     // State sprites.
-    stateSpritesHeader_ = petGroupButton(QStringLiteral("State sprites"), QStringLiteral("film.stack"));
+    stateSpritesHeader_ = petGroupButton(QStringLiteral("State sprites"));
     connect(stateSpritesHeader_, &QAbstractButton::clicked, this,
             [this] { panelState_.petStateSpritesExpanded.set(!panelState_.petStateSpritesExpanded.get()); });
     stateCount_ = petCardSecondary(panel_type::caption());
@@ -128,7 +128,7 @@ void PetSettingsCard::buildBody() {
     items->addWidget(stateSpritesBody_);
 
     // Characters.
-    charactersHeader_ = petGroupButton(QStringLiteral("Characters"), QStringLiteral("person.3"));
+    charactersHeader_ = petGroupButton(QStringLiteral("Characters"));
     connect(charactersHeader_, &QAbstractButton::clicked, this,
             [this] { panelState_.petCharactersExpanded.set(!panelState_.petCharactersExpanded.get()); });
     auto* charactersHeader = new QWidget;
@@ -183,8 +183,8 @@ QWidget* PetSettingsCard::buildHeader() {
     summary_->setObjectName(QStringLiteral("petSummary"));
     lines->addWidget(summary_);
     row->addWidget(titles, 1, Qt::AlignVCenter);
-    disclosure_ = new KivButton(QString(), KivIconButtonStyle{});
-    disclosure_->setAccessibleName(QStringLiteral("Session pet"));
+    // Named by what it opens: the switch inside is the one named "Session pet".
+    disclosure_ = kivFoldHeader(QString(), KivIconButtonStyle{}, QStringLiteral("Session pet settings"));
     connect(disclosure_, &QAbstractButton::clicked, this,
             [this] { panelState_.petSettingsExpanded.set(!panelState_.petSettingsExpanded.get()); });
     row->addWidget(disclosure_, 0, Qt::AlignVCenter);
@@ -230,7 +230,7 @@ void PetSettingsCard::refresh() {
     const PetState& pet = model_.pet();
     summary_->setText(summaryText());
     const bool expanded = panelState_.petSettingsExpanded.get();
-    disclosure_->setSymbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    kivShowFoldOpen(*disclosure_, expanded);
     // The body is built the first time the card opens: a folded card holds its header alone.
     if (!body_ && !expanded) return;
     const bool building = !body_;
@@ -252,7 +252,7 @@ void PetSettingsCard::refresh() {
 
 void PetSettingsCard::refreshGroupHeaders(bool artShown) {
     const bool statesOpen = panelState_.petStateSpritesExpanded.get();
-    stateSpritesHeader_->setSymbol(statesOpen ? QStringLiteral("chevron.down") : QStringLiteral("film.stack"));
+    kivShowFoldOpen(*stateSpritesHeader_, statesOpen, QStringLiteral("film.stack"));
     if (statesOpen && artShown && !stateControls_) {
         stateControls_ = new PetSpriteStateControls(model_);
         stateSpritesBody_->layout()->addWidget(stateControls_);
@@ -260,7 +260,7 @@ void PetSettingsCard::refreshGroupHeaders(bool artShown) {
     stateSpritesBody_->setVisible(statesOpen);
 
     const bool charactersOpen = panelState_.petCharactersExpanded.get();
-    charactersHeader_->setSymbol(charactersOpen ? QStringLiteral("chevron.down") : QStringLiteral("person.3"));
+    kivShowFoldOpen(*charactersHeader_, charactersOpen, QStringLiteral("person.3"));
     if (charactersOpen && !galleryCard_) {
         galleryCard_ = new PetGalleryCard(model_, panelState_);
         charactersBody_->layout()->addWidget(galleryCard_);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include "controller/controller_model.h"
+#include "design/buttons/kiv_fold_header.h"
 #include "panel/widgets/panel_card.h"
 #include "panel/widgets/panel_wheel_turns.h"
 #include "panel/widgets/panel_widgets.h"
@@ -133,14 +134,16 @@ QList<QWidget*> UtilitiesMaintenanceRows::rows(const Inputs& inputs) {
 }
 
 QWidget* UtilitiesMaintenanceRows::advancedGroup(const Inputs& inputs) {
-    auto* disclosure = new KivButton(QStringLiteral("Advanced"), KivTextButtonStyle{});
+    KivButton* disclosure = kivFoldHeader(QStringLiteral("Advanced"), KivTextButtonStyle{});
     disclosure->setFont(panel_type::caption());
-    disclosure->setSymbol(inputs.advancedOpen ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    kivShowFoldOpen(*disclosure, inputs.advancedOpen);
     QObject::connect(disclosure, &QAbstractButton::clicked, &card_, [this] {
         advancedOpen_ = !advancedOpen_;
         redraw_();
     });
-    if (!inputs.advancedOpen) return utilities_card::row({disclosure});
+    // Open or shut, the header stands at one place in the group, so that the keyboard on it stays
+    // on the header drawn in its stead.
+    if (!inputs.advancedOpen) return utilities_card::stacked({utilities_card::row({disclosure})}, 0);
 
     auto* clock = new QComboBox;
     clock->setFont(panel_type::caption());

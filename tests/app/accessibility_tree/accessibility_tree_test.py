@@ -7,7 +7,9 @@
 # named with the focus on a control in it; a row is named by what it shows; a row or control a user
 # can act on is focusable and offers its action; a list holds list items; a row's buttons say whose
 # they are; a sheet of the panel is a dialog named by its title, with the focus on its Cancel; a
-# choice of several is a named group of radio buttons with one checked; a chip's mark is in its name; a
+# choice of several is a named group of radio buttons with one checked, named by what it chooses; a
+# fold's header is an expandable button that says whether its group is open and tells when Space
+# changes it; a chip's mark is in its name; a
 # page or popover opened with Return takes the keyboard, is in the tree as a pane or a dialog, and
 # Escape gives the focus back to the control that opened it.
 #
@@ -29,7 +31,7 @@ BIN, FIXTURES = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) >= 3 else (N
 HANG_BOUND_SECONDS = 120
 LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 # The keys a screen reader user chooses in an open menu with, as X key symbols.
-KEY_UP, KEY_DOWN, KEY_RETURN, KEY_ESCAPE = 0xFF52, 0xFF54, 0xFF0D, 0xFF1B
+KEY_UP, KEY_DOWN, KEY_RETURN, KEY_ESCAPE, KEY_SPACE = 0xFF52, 0xFF54, 0xFF0D, 0xFF1B, 0x20
 SECTIONS = ("Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks")
 
 TURN_QUERY = "Which road to the harbour?"
@@ -86,12 +88,18 @@ class Desktop:
 
     def start(self):
         read_end, write_end = os.pipe()
+        # KIV_TEST_DISPLAY, when set, is the display number the X server takes (one the machine's
+        # user set aside); else the server takes the first free one.
+        chosen = os.environ.get("KIV_TEST_DISPLAY", "")
+        where = [":" + chosen] if chosen.isdigit() else []
         self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1600x1000x24"],
+            ["Xvfb", *where, "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1600x1000x24"],
             pass_fds=(write_end,), stderr=subprocess.DEVNULL))
         os.close(write_end)
         with os.fdopen(read_end) as display:
             self.display = ":" + display.readline().strip()
+        if self.display == ":":
+            raise AssertionError(f"the X server took no display {':' + chosen if where else ''}")
         # A window manager, as on a desktop: it gives a new window the keyboard. It runs its start-up
         # command once it manages the screen, before any window of the application maps.
         managing = os.path.join(self.work, "window-manager-ready")
@@ -372,6 +380,61 @@ class AccessibilityTreeTest(unittest.TestCase):
         self.wait_for(lambda: not self.find(panel, self.atspi.ROLE_DIALOG, "Reset live message count?"),
                       "the sheet closed by its Cancel")
 
+    def test_1c_every_fold_says_whether_it_is_open(self):
+        """A group that opens and shuts reads as one: its header is a button that is expandable,
+        expanded while the group is open and collapsed while it is shut, and Space on it tells a
+        screen reader the new state at once (a state change of the header, or the focus on the
+        header drawn again in its new state); its name says what the group holds, so that none
+        repeats the name of a control inside."""
+        pyatspi = self.atspi
+        panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
+        told = []
+        listener = lambda event: told.append((event.source, event.detail1))
+        pyatspi.Registry.registerEventListener(listener, "object:state-changed:expanded")
+
+        def fold_named(name):
+            return self.find(panel, pyatspi.ROLE_PUSH_BUTTON, name)
+
+        def reads(fold, opened):
+            return self.has(fold, pyatspi.STATE_EXPANDABLE) and self.has(fold, pyatspi.STATE_EXPANDED) == opened \
+                and self.has(fold, pyatspi.STATE_COLLAPSED) != opened
+
+        def told_of(name, before, opened):
+            """The fold with the keyboard reads `opened`, and a screen reader was told: by its state
+            change, or by the focus moving onto a header drawn again."""
+            self.pump_events()
+            focused = self.focused_in(panel)
+            if focused is None or focused.name != name or not reads(focused, opened):
+                return False
+            return focused != before or any(source == focused and detail == int(opened) for source, detail in told)
+
+        try:
+            for name, inside in (("Session pet settings", "Session pet"), ("State sprites", None),
+                                 ("Characters", None), ("Advanced", "Rollback Server")):
+                with self.subTest(fold=name):
+                    fold = self.wait_for(lambda: fold_named(name), f"the fold {name!r}")
+                    opened = self.has(fold, pyatspi.STATE_EXPANDED)
+                    self.assertTrue(reads(fold, opened), self.describe(fold))
+                    fold.queryComponent().grabFocus()
+                    self.wait_for(lambda: self.has(fold, pyatspi.STATE_FOCUSED), f"the focus on {name!r}")
+                    for _ in range(2 if opened else 3):
+                        del told[:]
+                        self.desktop.type_keys((KEY_SPACE,))
+                        opened = not opened
+                        self.wait_for(lambda: told_of(name, fold, opened),
+                                      f"the fold {name!r} telling that it {'opened' if opened else 'shut'}")
+                        fold = self.focused_in(panel)
+                    # Left open, so that the folds inside it are read next.
+                    if inside:
+                        self.wait_for(lambda: any(node.name == inside for node, _ in self.walk(panel) if node != fold),
+                                      f"{inside!r} inside the fold {name!r}")
+        finally:
+            pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:expanded")
+        controls = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON}
+        names = [node.name for node, _ in self.walk(panel) if node.getRole() in controls]
+        self.assertEqual(names.count("Session pet"), 1, names)
+        self.assertEqual(self.faults(panel), [])
+
     def test_2_the_pets_panel(self):
         pet = self.wait_for(lambda: self.window_named("Session pet"), "pet's panel window named Session pet")
         self.assertEqual(self.faults(pet), [])
@@ -514,6 +577,11 @@ class AccessibilityTreeTest(unittest.TestCase):
             return node.name
         return text.getText(0, -1)
 
+    def text_of_value(self, node):
+        """A picker's choice as a screen reader reads it: its text."""
+        text = node.queryText()
+        return text.getText(0, -1)
+
     def menu_items(self, picker):
         """The list items under `picker`, shown or not: what a screen reader walking it meets."""
         items = []
@@ -530,17 +598,23 @@ class AccessibilityTreeTest(unittest.TestCase):
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)
         self.assertEqual(row.name, SESSION_NAME)
-        # The clocks are one choice: Updated is checked among three radio buttons of "Clock".
+        # Which sessions the list shows is one choice: Updated is checked among three radio buttons
+        # of a group named by what it chooses.
         updated = self.find(window, self.atspi.ROLE_RADIO_BUTTON, "Updated")
         self.assertIsNotNone(updated, "the Updated clock as a radio button")
         self.assertTrue(self.has(updated, self.atspi.STATE_CHECKED), self.describe(updated))
-        self.assertEqual(updated.parent.name, "Clock")
+        self.assertEqual(updated.parent.name, "Show sessions")
         self.assertEqual([updated.parent.getChildAtIndex(index).name for index in range(updated.parent.childCount)],
                          ["Updated", "Opened", "Pinned"])
 
     def check_tasks(self, window):
         row = self.rows_of_a_list(window, TASK_TEXT)
         self.assertIn(TASK_TEXT, row.name)
+        # The capture bar's domain picker is named by what it chooses, its choice its value, so it
+        # repeats no other control's name (the window's Home).
+        pickers = [node for node, _ in self.walk(window) if node.getRole() == self.atspi.ROLE_COMBO_BOX]
+        self.assertEqual([(picker.name, self.text_of_value(picker)) for picker in pickers],
+                         [("Capture domain", "Personal")])
         for title in ("Schedule", "Run now", "Done"):
             self.assertIsNotNone(self.find(row, self.atspi.ROLE_PUSH_BUTTON, f"{title}: {TASK_TEXT}"),
                                  f"the row's {title} says whose it is")

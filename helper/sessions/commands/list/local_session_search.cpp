@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -35,7 +36,14 @@ namespace {
 
 constexpr std::size_t kProseBudget = 12000;
 constexpr int kResultCap = 50;
-constexpr int kTitleSourceLimit = 20;
+// The Codex and Cursor titles weighed are every session of the window the Sessions list shows, not
+// only the rows of its cap: a session past the cap is found by its name, and a transcript the body
+// pass reads finds the row it was listed with, so its hit is named as the list names it. Their
+// names cost little beside the body pass (a rollout's head up to its first prompt, a chat's name).
+// A Claude title costs a read of the transcript's head and tail apart from the body pass's, so the
+// newest 20 are listed. The budget bounds the time.
+constexpr int kClaudeTitleLimit = 20;
+constexpr int kWholeWindow = std::numeric_limits<int>::max();
 // The Cursor pins only mark rows, so their lookup gets a bounded part of the budget: thousands of
 // workspaces never spend the time the transcripts' own search needs.
 constexpr double kPinLookupShare = 0.25;
@@ -312,7 +320,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             }
             ClaudeListingOptions claudeOptions;
             claudeOptions.maxAge = sessionSearchBodyMaxAge;
-            claudeOptions.limit = kTitleSourceLimit;
+            claudeOptions.limit = kClaudeTitleLimit;
             claudeOptions.starredIds = starred;
             claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
             claudeOptions.desktopIndex = desktop;
@@ -326,7 +334,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             }
         });
         unread.read("codex", [&] {
-            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget, &unread)) {
+            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kWholeWindow, &budget, &unread)) {
                 search.list(std::move(row));
             }
         });
@@ -336,7 +344,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             }
             CursorListingOptions cursorOptions;
             cursorOptions.maxAge = sessionSearchBodyMaxAge;
-            cursorOptions.limit = kTitleSourceLimit;
+            cursorOptions.limit = kWholeWindow;
             cursorOptions.composerNames = composerNames;
             cursorOptions.pinnedIds = pinnedCursor;
             cursorOptions.unread = &unread;

@@ -36,6 +36,15 @@ json codexUserMessage(const std::string& text) {
              {{"type", "message"}, {"role", "user"}, {"content", json::array({{{"type", "input_text"}, {"text", text}}})}}}};
 }
 
+// The day folder Codex files a rollout under: "yyyy/mm/dd" of its start.
+std::string codexDayFolder(SessionTime time) {
+    const auto day = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(time));
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "%04d/%02u/%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return folder;
+}
+
 json cursorRecord(const std::string& role, const std::string& text) {
     return {{"role", role}, {"message", {{"content", json::array({{{"type", "text"}, {"text", text}}})}}}};
 }
@@ -46,11 +55,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path dotfiles = home.path() / "dotfiles";
         codexId = uuidV7(std::chrono::system_clock::now() - std::chrono::minutes(1), 4);
-        const auto day = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-        char folder[16];
-        std::snprintf(folder, sizeof folder, "%04d/%02u/%02u", static_cast<int>(day.year()),
-                      static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-        writeFile(home.path() / ".codex" / "sessions" / folder / ("rollout-2026-12-30T10-00-00-" + codexId + ".jsonl"),
+        writeFile(home.path() / ".codex" / "sessions" / codexDayFolder(std::chrono::system_clock::now()) / ("rollout-2026-12-30T10-00-00-" + codexId + ".jsonl"),
                   jsonLines({
                       {{"type", "session_meta"},
                        {"timestamp", secondsAgoText(60)},
@@ -134,15 +139,17 @@ protected:
     std::filesystem::path claudeFolder;
 };
 
+// One session and the name and workspace its row carries.
+struct Expected {
+    const char* session;
+    std::string id;
+    std::string provider;
+    std::string name;
+    std::string workspace;
+    bool onThePet = false;
+};
+
 TEST_F(SessionNaming, EveryCommandNamesASessionAsItsRowIsNamed) {
-    struct Expected {
-        const char* session;
-        std::string id;
-        std::string provider;
-        std::string name;
-        std::string workspace;
-        bool onThePet;
-    };
     const Expected sessions[] = {
         {"a Codex rollout opening with the tool's own blocks", codexId, "codex", "How are you doing?", "dotfiles", true},
         {"a Claude transcript of queued prompts in an encoded folder", claudeId, "claude",
@@ -179,6 +186,51 @@ TEST_F(SessionNaming, EveryCommandNamesASessionAsItsRowIsNamed) {
     ASSERT_FALSE(restored.empty()) << "the search";
     EXPECT_EQ(restored.front().value("name", ""), "Calibrate the gauge") << "the search";
     EXPECT_EQ(restored.front().value("workspace", ""), "openclaw-workspace") << "the search";
+}
+
+// A history longer than the list's cap: a Codex rollout past the newest 20 and a Cursor chat past
+// the newest 20 (and behind the 80 newest transcripts of all the tools) hold the query in their
+// prompts. The search finds both, each named and placed as its row is wherever it is shown.
+TEST_F(SessionNaming, ASearchHitPastTheListsCapIsNamedAsItsRow) {
+    const SessionTime now = std::chrono::system_clock::now();
+    const std::filesystem::path shop = home.path() / "src" / "shop";
+    std::string codexCheckout;
+    for (int n = 0; n < 30; ++n) {
+        const SessionTime started = secondsBefore(120 + 60 * n, now);
+        const std::string id = uuidV7(started, 100 + n);
+        const std::string prompt = n == 24 ? "Fix the checkout flow" : "Tidy module " + std::to_string(n);
+        if (n == 24) codexCheckout = id;
+        writeDated(home.path() / ".codex" / "sessions" / codexDayFolder(started) / ("rollout-2026-12-30T10-00-00-" + id + ".jsonl"),
+                   jsonLines({{{"type", "session_meta"},
+                               {"timestamp", isoString(started)},
+                               {"payload", {{"id", id}, {"cwd", shop.string()}, {"originator", "codex_cli_rs"}}}},
+                              codexUserMessage(prompt)}),
+                   started);
+    }
+    std::string cursorCheckout;
+    for (int n = 0; n < 60; ++n) {
+        const std::string id = "4a3b2c1d-0000-4000-8000-" + std::to_string(100000000000 + n);
+        const std::string prompt = n == 57 ? "review the checkout totals" : "rename widget " + std::to_string(n);
+        if (n == 57) cursorCheckout = id;
+        writeDated(home.path() / ".cursor" / "projects" / "home-mara-src-till" / "agent-transcripts" / id / (id + ".jsonl"),
+                   jsonLines({cursorRecord("user", "<user_query>\n" + prompt + "\n</user_query>"),
+                              cursorRecord("assistant", "Done.")}),
+                   secondsBefore(3600.0 * (n + 1), now));
+    }
+    const Expected sessions[] = {
+        {"the 25th newest Codex rollout", codexCheckout, "codex", "Fix the checkout flow", "shop"},
+        {"the 58th newest Cursor chat", cursorCheckout, "cursor", "review the checkout totals", "home-mara-src-till"},
+    };
+    const json hits = details({"claude-sessions-search", "--query", "checkout"}).value("hits", json::array());
+    for (const Expected& session : sessions) {
+        SCOPED_TRACE(session.session);
+        const json* hit = rowWithId(hits, session.id);
+        ASSERT_NE(hit, nullptr) << hits.dump();
+        EXPECT_EQ(hit->value("name", ""), session.name);
+        EXPECT_EQ(hit->value("workspace", ""), session.workspace);
+        const json detail = details({"claude-session-detail", "--session", session.id, "--provider", session.provider});
+        EXPECT_EQ(detail.value("title", ""), hit->value("name", "")) << "the detail";
+    }
 }
 
 // What a Cursor transcript says reaches every surface as the person wrote it, never with the query

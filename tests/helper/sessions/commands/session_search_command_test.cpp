@@ -207,9 +207,10 @@ TEST(HostileSessionSearch, ManyTranscriptsOnALeapingClockEndTheSearchAndReportTh
 
     EXPECT_LT(clock.readings(), 20) << "once the budget is spent the clock is not asked again";
     EXPECT_LT(leaped.hits.size(), steady.hits.size());
-    // The title listings could keep 20 rows of each tool and the body pass reads the 80 newest, the
-    // 20 newest Claude transcripts among them: each transcript left unopened is counted once.
-    EXPECT_EQ(leaped.dropped.at("limit"), 20 + 20 + 80 - 20);
+    // The title listings weigh the 20 newest Claude sessions and every Codex session of the week
+    // (150), and the body pass reads the 80 newest, the 20 listed Claude ones among them: each
+    // transcript left unopened is counted once.
+    EXPECT_EQ(leaped.dropped.at("limit"), 20 + 150 + 80 - 20);
     EXPECT_EQ(leaped.dropped.at("age"), 0);
     EXPECT_EQ(leaped.dropped.at("oversized"), 0);
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include "helper/sessions/claude_transcript_records.h"
@@ -19,6 +20,7 @@
 #include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/session_list_cache.h"
 #include "support/servers/fake_server.h"
+#include "support/folder_openings.h"
 #include "support/hostile_zones.h"
 #include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
@@ -414,6 +416,46 @@ TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
          {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
         EXPECT_EQ(running(arguments), std::vector<std::string>{open}) << arguments.front() << " " << arguments.size();
     }
+}
+
+// Homes of Codex rollouts in three day folders, written a minute ago, with one rollout or six in
+// each: every command lists each day folder as often with six rows in it as with one, so that a
+// list's cost grows with its rows plus its folders, never with the two multiplied.
+TEST(CodexDayFolderListings, EachFolderIsListedAsOftenWhateverItsRows) {
+    const auto now = std::chrono::system_clock::now();
+    const std::vector<std::chrono::system_clock::time_point> starts{now - std::chrono::minutes(1),
+                                                                    now - std::chrono::days(3),
+                                                                    now - std::chrono::days(6)};
+    const std::vector<Arguments> commands{{"claude-sessions", "--fresh"}, {"claude-sessions", "--quick"},
+                                          {"session-pet-live"}};
+    // The openings of each day folder by each command, in the order of `commands`, then of `starts`.
+    const auto listings = [&](std::uint32_t rowsPerFolder) {
+        TempHome home;
+        std::uint32_t serial = 0;
+        for (const auto start : starts) {
+            for (std::uint32_t row = 0; row < rowsPerFolder; ++row) {
+                const std::string id = uuidV7(start, ++serial);
+                const json meta{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}};
+                writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
+                           jsonLines({meta}), now - std::chrono::minutes(1));
+            }
+        }
+        Environment environment = home.environment();
+        environment["HOME"] = home.path().string();
+        environment["TZ"] = "UTC";
+        std::vector<std::size_t> counts;
+        for (const Arguments& arguments : commands) {
+            std::vector<std::unique_ptr<FolderOpenings>> folders;
+            for (const auto start : starts) folders.push_back(std::make_unique<FolderOpenings>(codexDayFolder(home.path(), start)));
+            const ProgramRun run = runHelper(arguments, environment);
+            EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+            for (const auto& folder : folders) counts.push_back(folder->taken());
+        }
+        return counts;
+    };
+    const std::vector<std::size_t> one = listings(1);
+    EXPECT_EQ(listings(6), one);
+    for (std::size_t count : one) EXPECT_LE(count, 2U);
 }
 
 }  // namespace

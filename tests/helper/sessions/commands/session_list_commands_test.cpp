@@ -20,7 +20,7 @@
 #include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/session_list_cache.h"
 #include "support/servers/fake_server.h"
-#include "support/folder_openings.h"
+#include "support/openings.h"
 #include "support/hostile_zones.h"
 #include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
@@ -419,9 +419,9 @@ TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
 }
 
 // Homes of Codex rollouts in three day folders, written a minute ago, with one rollout or six in
-// each: every command lists each day folder as often with six rows in it as with one, so that a
+// each: every command lists each day folder once, with six rows in it as with one, so that a
 // list's cost grows with its rows plus its folders, never with the two multiplied.
-TEST(CodexDayFolderListings, EachFolderIsListedAsOftenWhateverItsRows) {
+TEST(CodexDayFolderListings, EachFolderIsListedOnceWhateverItsRows) {
     const auto now = std::chrono::system_clock::now();
     const std::vector<std::chrono::system_clock::time_point> starts{now - std::chrono::minutes(1),
                                                                     now - std::chrono::days(3),
@@ -445,8 +445,8 @@ TEST(CodexDayFolderListings, EachFolderIsListedAsOftenWhateverItsRows) {
         environment["TZ"] = "UTC";
         std::vector<std::size_t> counts;
         for (const Arguments& arguments : commands) {
-            std::vector<std::unique_ptr<FolderOpenings>> folders;
-            for (const auto start : starts) folders.push_back(std::make_unique<FolderOpenings>(codexDayFolder(home.path(), start)));
+            std::vector<std::unique_ptr<Openings>> folders;
+            for (const auto start : starts) folders.push_back(std::make_unique<Openings>(codexDayFolder(home.path(), start)));
             const ProgramRun run = runHelper(arguments, environment);
             EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
             for (const auto& folder : folders) counts.push_back(folder->taken());
@@ -455,7 +455,37 @@ TEST(CodexDayFolderListings, EachFolderIsListedAsOftenWhateverItsRows) {
     };
     const std::vector<std::size_t> one = listings(1);
     EXPECT_EQ(listings(6), one);
-    for (std::size_t count : one) EXPECT_LE(count, 2U);
+    // Once each: the fresh list's live pass takes the rollouts its walk has just found.
+    EXPECT_EQ(one, std::vector<std::size_t>(commands.size() * starts.size(), 1));
+}
+
+// Two rollouts last written two hours ago, one of them held open by a Codex process: past the
+// waiting ceiling every turn reads "recent", so no command reads the held one's tail, and each
+// opens it as often as the other.
+TEST(CodexTurnReads, AHeldRolloutPastTheWaitingCeilingIsReadNoMoreThanAnother) {
+    TempHome home;
+    const auto start = std::chrono::system_clock::now() - std::chrono::hours(3);
+    const auto written = std::chrono::system_clock::now() - std::chrono::hours(2);
+    std::vector<std::filesystem::path> rollouts;
+    for (std::uint32_t serial : {1U, 2U}) {
+        const std::string id = uuidV7(start, serial);
+        const json meta{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}};
+        const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
+        rollouts.push_back(writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
+                                      jsonLines({meta, started}), written));
+        if (serial == 1) writeFile(home.path() / ".codex" / "thread-writer-locks" / (id + ".lock"), "");
+    }
+    Environment environment = home.environment();
+    environment["HOME"] = home.path().string();
+    environment["TZ"] = "UTC";
+    for (const Arguments& arguments :
+         {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
+        Openings held(rollouts[0]);
+        Openings other(rollouts[1]);
+        const ProgramRun run = runHelper(arguments, environment);
+        EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+        EXPECT_EQ(held.taken(), other.taken()) << arguments.front() << " " << arguments.size();
+    }
 }
 
 }  // namespace

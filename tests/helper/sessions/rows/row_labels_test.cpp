@@ -9,7 +9,7 @@
 
 #include "sessions/rows/encoded_project_path.h"
 #include "sessions/rows/row_labels.h"
-#include "support/folder_openings.h"
+#include "support/openings.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST(ProjectFolderLabel, ANameOfManyPossibleHomesListsWithinOneBoundAndOnce) {
     std::string name = "-home";
     for (int letter = 0; letter < 124; ++letter) name += std::string("-") + static_cast<char>('a' + letter % 26);
     const auto folder = home.path() / ".claude" / "projects" / name;
-    FolderOpenings openings(home.path());
+    Openings openings(home.path());
     projectFolderLabel(folder);
     EXPECT_LE(openings.taken(), FolderSearchBounds{}.listings);
     projectFolderLabel(folder);

@@ -1,7 +1,7 @@
 #pragma once
-// Counts the times a folder is opened, by whatever path (a link to it included): each is one
-// listing of it. Opens and closes are both watched, so that no two events in a row are alike and
-// the kernel folds none of them together.
+// Counts the times a file or folder is opened, by whatever path (a link to it included): for a
+// folder each is one listing of it, for a file one read. Opens and closes are both watched, so
+// that no two events in a row are alike and the kernel folds none of them together.
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 #include <cstddef>
 #include <filesystem>
 
-class FolderOpenings {
+class Openings {
 public:
-    explicit FolderOpenings(const std::filesystem::path& folder) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR), 0);
+    explicit Openings(const std::filesystem::path& path) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(watch_, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
     }
-    ~FolderOpenings() { close(watch_); }
-    FolderOpenings(const FolderOpenings&) = delete;
-    FolderOpenings& operator=(const FolderOpenings&) = delete;
+    ~Openings() { close(watch_); }
+    Openings(const Openings&) = delete;
+    Openings& operator=(const Openings&) = delete;
 
-    // The openings of the folder itself since the last call.
+    // The openings of the file or folder itself since the last call.
     std::size_t taken() {
         std::size_t openings = 0;
         alignas(inotify_event) char events[64 * 1024];

@@ -384,6 +384,25 @@ std::filesystem::path codexDayFolder(const std::filesystem::path& home, std::chr
     return home / ".codex" / "sessions" / folder;
 }
 
+// A rollout of thread `id` started at `start`, filed in that day's folder, holding its meta record
+// and then `records`, last written at `written`.
+std::filesystem::path writeRollout(const std::filesystem::path& home, std::chrono::system_clock::time_point start,
+                                   const std::string& id, const std::vector<json>& records,
+                                   std::chrono::system_clock::time_point written) {
+    std::vector<json> rollout{{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}}};
+    rollout.insert(rollout.end(), records.begin(), records.end());
+    return writeDated(codexDayFolder(home, start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"), jsonLines(rollout),
+                      written);
+}
+
+// The helper's environment in a home of the agents' files alone, days taken in UTC.
+Environment agentHomeEnvironment(const TempHome& home) {
+    Environment environment = home.environment();
+    environment["HOME"] = home.path().string();
+    environment["TZ"] = "UTC";
+    return environment;
+}
+
 // One home of Codex rollouts alone, written a minute ago: one whose turn is still open and one whose
 // turn has ended. The list, read fresh or quick, and the pet count the same one as running.
 TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
@@ -395,14 +414,9 @@ TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
     const json complete{{"type", "event_msg"}, {"payload", {{"type", "task_complete"}}}};
     for (const auto& [id, records] : {std::pair{open, std::vector<json>{started}},
                                       std::pair{ended, std::vector<json>{started, complete}}}) {
-        std::vector<json> rollout{{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}}};
-        rollout.insert(rollout.end(), records.begin(), records.end());
-        writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
-                   jsonLines(rollout), start);
+        writeRollout(home.path(), start, id, records, start);
     }
-    Environment environment = home.environment();
-    environment["HOME"] = home.path().string();
-    environment["TZ"] = "UTC";
+    const Environment environment = agentHomeEnvironment(home);
     const auto running = [&](const Arguments& arguments) {
         const ProgramRun run = runHelper(arguments, environment);
         const json reply = json::parse(run.standardOutput, nullptr, false);
@@ -434,15 +448,10 @@ TEST(CodexDayFolderListings, EachFolderIsListedOnceWhateverItsRows) {
         std::uint32_t serial = 0;
         for (const auto start : starts) {
             for (std::uint32_t row = 0; row < rowsPerFolder; ++row) {
-                const std::string id = uuidV7(start, ++serial);
-                const json meta{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}};
-                writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
-                           jsonLines({meta}), now - std::chrono::minutes(1));
+                writeRollout(home.path(), start, uuidV7(start, ++serial), {}, now - std::chrono::minutes(1));
             }
         }
-        Environment environment = home.environment();
-        environment["HOME"] = home.path().string();
-        environment["TZ"] = "UTC";
+        const Environment environment = agentHomeEnvironment(home);
         std::vector<std::size_t> counts;
         for (const Arguments& arguments : commands) {
             std::vector<std::unique_ptr<Openings>> folders;
@@ -469,15 +478,11 @@ TEST(CodexTurnReads, AHeldRolloutPastTheWaitingCeilingIsReadNoMoreThanAnother) {
     std::vector<std::filesystem::path> rollouts;
     for (std::uint32_t serial : {1U, 2U}) {
         const std::string id = uuidV7(start, serial);
-        const json meta{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}};
         const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
-        rollouts.push_back(writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
-                                      jsonLines({meta, started}), written));
+        rollouts.push_back(writeRollout(home.path(), start, id, {started}, written));
         if (serial == 1) writeFile(home.path() / ".codex" / "thread-writer-locks" / (id + ".lock"), "");
     }
-    Environment environment = home.environment();
-    environment["HOME"] = home.path().string();
-    environment["TZ"] = "UTC";
+    const Environment environment = agentHomeEnvironment(home);
     for (const Arguments& arguments :
          {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
         Openings held(rollouts[0]);

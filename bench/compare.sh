@@ -13,7 +13,8 @@
 #
 # usage: bench/compare.sh BASE   (a commit)
 #   ROUNDS sets the rounds (default 2); BENCH_SMOKE=1 compares smoke runs (bench/lib/bench-list.sh),
-#   whose figures only show that the comparison runs.
+#   whose figures only show that the comparison runs; BENCH_MATCH (an extended regular expression)
+#   keeps only the entries of bench/benches it matches, for a comparison of a few figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib/bench-list.sh
@@ -99,5 +100,5 @@ for line in broken:
     print(line)
 sys.exit(1 if any("failed with" in line for line in broken) else 0)
 PY
-done < <(bench_entries)
+done < <(bench_entries | grep -E -- "${BENCH_MATCH:-.}")
 exit "$failed"

@@ -94,8 +94,8 @@ echo "home: $files transcripts, $total bytes in all"
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null
 
-python3 - "$result" "$helper" "$cache" "$total" <<'PY'
-import json, os, sys
+python3 - "$result" "$helper" "$cache" "$total" "$home" <<'PY'
+import json, os, sys, time
 results = json.load(open(sys.argv[1]))["results"]
 base, peer, fresh = (r["median"] * 1000 for r in results)
 print(f"/bin/true median:               {base:.3f} ms")
@@ -104,8 +104,8 @@ print(f"claude-sessions --fresh median: {fresh:.3f} ms")
 print(f"ratio to /bin/true:             {fresh / base:.2f}")
 print(f"ratio to find:                  {fresh / peer:.2f} (target at most 1.30)")
 
-# One more run of each walk, its bytes read taken from /proc before the process is reaped. The pet
-# reads the tails of the ten open 64 MiB rollouts: at most 1 MiB each.
+# One more run of each walk, its bytes read taken from /proc before the process is reaped; the
+# heads of the rows kept, and the rollout tails named below.
 helper, cache, total = sys.argv[2], sys.argv[3], int(sys.argv[4])
 
 def bytes_read(*arguments):
@@ -124,4 +124,21 @@ for arguments in (["claude-sessions", "--fresh"], ["claude-sessions", "--quick"]
     read = bytes_read(*arguments)
     label = " ".join(arguments) + " (rchar):"
     print(f"bytes read by {label:33} {read} of {total} on disk ({100.0 * read / total:.3f} %)")
+
+# Which reads of rollout tails remain, and why: a turn is read only where it can change its row's
+# state (written within the unfinished window, 15 minutes, or held open by a Codex process and
+# written within the waiting ceiling, 30 minutes); each tail is read in a window of 256 KiB,
+# widened once to 1 MiB where the window holds no turn marker (a last line cut by a hole).
+home = sys.argv[5]
+locks = os.path.join(home, ".codex/thread-writer-locks")
+held = {name[:-5] for name in os.listdir(locks)} if os.path.isdir(locks) else set()
+tails = []
+for folder, _, names in os.walk(os.path.join(home, ".codex/sessions")):
+    for name in names:
+        age = time.time() - os.stat(os.path.join(folder, name)).st_mtime
+        if age <= 900 or (name[-42:-6] in held and age <= 1800):
+            tails.append(os.path.getsize(os.path.join(folder, name)))
+widened = sum(1 for size in tails if size > 256 * 1024)
+print(f"rollout tails the lists and the pet read: {len(tails)} (written in the last 15 minutes, or held open and "
+      f"written in the last 30), {widened} of them past 256 KiB and so read up to 1.25 MiB")
 PY

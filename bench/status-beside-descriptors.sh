@@ -8,12 +8,19 @@
 # the descriptors elsewhere cost it nothing: the target is a median beside them of at most 1.2
 # times the median without them.
 #
-# usage: bench/status-beside-descriptors.sh path/to/kiv-control-helper
+# With "outside-job" the same fake server listens on the port as a program started by hand (a
+# server run in a terminal, another program on the port) while no job runs: the status finds its
+# listener among this user's processes, the lightest first, so the descriptors cost it nothing
+# there either; same target.
+#
+# usage: bench/status-beside-descriptors.sh path/to/kiv-control-helper [outside-job]
 #   kiv-launchd must lie beside the helper. RUNS sets the number of timed runs of each program
 #   (default 300); DESCRIPTORS the descriptors held beside (default 30,000, and 1,000 in a smoke
 #   run, BENCH_SMOKE).
 set -euo pipefail
-helper=${1:?usage: status-beside-descriptors.sh path/to/kiv-control-helper}
+helper=${1:?usage: status-beside-descriptors.sh path/to/kiv-control-helper [outside-job]}
+where=${2:-}
+[[ -z $where || $where == outside-job ]] || { echo "$0: unknown listener place: $where" >&2; exit 1; }
 runs=${RUNS:-300}
 descriptors=${DESCRIPTORS:-30000}
 [[ -z ${BENCH_SMOKE:-} ]] || descriptors=${DESCRIPTORS:-1000}
@@ -27,9 +34,23 @@ stop_holders() {
     if [[ -s $holders ]]; then
         while read -r holder; do kill "$holder" 2>/dev/null || true; done <"$holders"
     fi
+    [[ -z ${by_hand_PID:-} ]] || kill "$by_hand_PID" 2>/dev/null || true
     installed_server_cleanup
 }
 trap stop_holders EXIT
+listener="the job's server"
+if [[ $where == outside-job ]]; then
+    # The job taken out, the same server started by hand on its port, scripted as the job's was.
+    installed_server_bootout
+    coproc by_hand { exec node "$fakes/fake-server.js" --port "$port" --exit-with-stdin; }
+    read -r listening _ <&"${by_hand[0]}"
+    [[ $listening == LISTENING ]] || { echo "$0: the server started by hand did not listen" >&2; exit 1; }
+    bench_script_status_routes
+    reply=$("$helper" status)
+    [[ $reply == *'"ownerConflict":true'* || $reply == *'"runtimeState":"legacyForeground"'* ]] ||
+        { echo "$0: status does not see a listener outside the job: $reply" >&2; exit 1; }
+    listener="a listener outside the job"
+fi
 
 # The warm-up runs also leave the Cursor probe cached, as a 12-second poll finds it.
 bench_curl_peer "$helper" status
@@ -42,7 +63,7 @@ command=("$hyperfine" --shell=none --warmup 20 --runs "$runs" --export-json "$re
          /bin/true "curl --config $home/peer.curl" "$helper status" "$helper status")
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null
-echo "held beside: $descriptors descriptors by $(wc -l <"$holders") program(s) of this user"
+echo "listener: $listener; held beside: $descriptors descriptors by $(wc -l <"$holders") program(s) of this user"
 node -e '
   const [file, count] = process.argv.slice(1);
   const [base, curl, alone, beside] = JSON.parse(require("fs").readFileSync(file, "utf8")).results.map((r) => r.median * 1000);

@@ -29,7 +29,18 @@ bench_fake_server() {
 # exported; the bench stops when a status does not see it running.
 bench_status_server() {
     bench_fake_server
+    bench_script_status_routes
+    ln -s "$fakes/stand-ins/agent" "$home/tools/agent"
 
+    export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=$home/tools:/usr/bin:/bin
+    local reply
+    reply=$("$helper" status)
+    [[ $reply == *'"running":true'* ]] || { echo "$0: status does not see the fake server: $reply" >&2; exit 1; }
+}
+
+# The fake server on $port told the pairing token and every route the status asks, answered as a
+# healthy server answers them.
+bench_script_status_routes() {
     bench_control /__fake/server "{\"token\":\"$installed_server_token\"}"
     bench_control /__fake/routes '[
       {"path":"/api/health","json":{"status":"ok","server":"ok","server_version":"6.30.0",
@@ -41,12 +52,6 @@ bench_status_server() {
         "threads":{"available":true,"total":3},"learning":{"available":true,"state":"ready","needs_you":{"count":2}},
         "graph":{"available":true,"state":"ready","entities":120,"relationships":340}}}
     ]'
-    ln -s "$fakes/stand-ins/agent" "$home/tools/agent"
-
-    export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=$home/tools:/usr/bin:/bin
-    local reply
-    reply=$("$helper" status)
-    [[ $reply == *'"running":true'* ]] || { echo "$0: status does not see the fake server: $reply" >&2; exit 1; }
 }
 
 # POST a body to one of the fake server's control routes ("/__fake/routes", "/__fake/server").

@@ -32,11 +32,11 @@ void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
     std::string window(static_cast<std::size_t>(std::min<std::int64_t>(end - start, kTailWindowBytes)), '\0');
     // The beginning of a line whose line feed lies in a later window.
     std::string pending;
-    bool firstPiece = true;
+    // A piece cut at `start` is passed over unkept, its line feed alone looked for, so that a tail
+    // within one long line (a huge record, a hole) costs its reads and no copy.
+    bool skippingCut = start > 0;
     auto finishPiece = [&](std::string_view piece) {
-        const bool cutAtStart = firstPiece && start > 0;
-        firstPiece = false;
-        if (cutAtStart || piece.empty() || !unicode_text::isValidUTF8(piece)) return;
+        if (piece.empty() || !unicode_text::isValidUTF8(piece)) return;
         visit(piece);
     };
     std::int64_t offset = start;
@@ -48,7 +48,13 @@ void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
         offset += count;
         const std::string_view bytes(window.data(), static_cast<std::size_t>(count));
         std::size_t position = 0;
-        for (std::size_t feed = bytes.find('\n'); feed != std::string_view::npos; feed = bytes.find('\n', position)) {
+        if (skippingCut) {
+            const std::size_t feed = bytes.find('\n');
+            if (feed == std::string_view::npos) continue;
+            position = feed + 1;
+            skippingCut = false;
+        }
+        for (std::size_t feed = bytes.find('\n', position); feed != std::string_view::npos; feed = bytes.find('\n', position)) {
             if (pending.empty()) {
                 finishPiece(bytes.substr(position, feed - position));
             } else {

@@ -1,8 +1,8 @@
 // Matches the kernel's socket tables against the readable descriptor tables once per question, so
 // that a snapshot of both server ports costs one pass, not a child program per port: through the
 // processes where the listeners are expected first, and over the rest of /proc only for a socket
-// not found there, since a status poll pays for it every few seconds and a desktop's other
-// programs hold thousands of descriptors. The pass reads folders in large batches, passes over
+// not found there, among its owner's processes, the lightest first, since a status poll pays for
+// it every few seconds and a desktop's other programs hold thousands of descriptors. The pass reads folders in large batches, passes over
 // processes without descriptors and follows only the links it may read.
 
 #include "platform/listeners.h"
@@ -127,10 +127,9 @@ bool holdsNoDescriptor(int processFolders, const std::string& folder) {
 
 // Adds the process to the ports of every listening socket among its descriptors, and those sockets
 // to `found`.
-void collectHolder(int processFolders, pid_t pid, bool countsReported, const std::map<unsigned long, int>& inodes,
-                   ListenerMap& listeners, std::set<unsigned long>& found) {
+void collectHolder(int processFolders, pid_t pid, const std::map<unsigned long, int>& inodes, ListenerMap& listeners,
+                   std::set<unsigned long>& found) {
     const std::string folder = std::to_string(pid) + "/fd";
-    if (countsReported && holdsNoDescriptor(processFolders, folder)) return;
     int descriptors = openat(processFolders, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Another user's process, or one that has just ended.
     if (descriptors < 0) return;
@@ -250,13 +249,51 @@ ListeningSockets readListeningSockets(const std::set<int>& ports) {
     return reachableFromLoopback(allListeningSockets(ports));
 }
 
+namespace {
+
+struct Candidate {
+    // As the descriptor folder's size reports it; 0 where the kernel reports none.
+    off_t descriptors = 0;
+    pid_t pid = 0;
+
+    auto operator<=>(const Candidate&) const = default;
+};
+
+// The processes of the machine, besides those already looked through, that could hold a socket of
+// one of `owners`: a process of another user than the socket's cannot have made it (its
+// descriptor folder, whose owner is the process's user, tells without a listing), and one known to
+// hold no descriptor holds none. Fewest descriptors first, so that a program listening beside a
+// browser's or an editor's thousands of descriptors is looked through before them.
+std::vector<Candidate> candidateHolders(int processFolders, bool countsReported, const std::set<uid_t>& owners,
+                                        const std::set<pid_t>& lookedThrough) {
+    std::vector<Candidate> candidates;
+    forEachName(processFolders, [&](const char* name) {
+        auto pid = numberOfEntry(name);
+        if (!pid || *pid <= 0 || lookedThrough.contains(*pid)) return true;
+        struct stat folder {};
+        const std::string descriptors = std::string(name) + "/fd";
+        if (fstatat(processFolders, descriptors.c_str(), &folder, 0) != 0 || !owners.contains(folder.st_uid)) return true;
+        if (countsReported && folder.st_size == 0) return true;
+        candidates.push_back({countsReported ? folder.st_size : 0, *pid});
+        return true;
+    });
+    std::sort(candidates.begin(), candidates.end());
+    return candidates;
+}
+
+}  // namespace
+
 ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports,
                                std::optional<pid_t> expectedHolder) {
     ListenerMap listeners;
     for (int port : ports) listeners[port];
     std::map<unsigned long, int> inodes;
+    std::map<unsigned long, uid_t> owners;
     for (const ListeningSocketRecord& socket : sockets) {
-        if (socket.inode != 0 && listeners.contains(socket.port)) inodes[socket.inode] = socket.port;
+        if (socket.inode != 0 && listeners.contains(socket.port)) {
+            inodes[socket.inode] = socket.port;
+            owners[socket.inode] = socket.owner;
+        }
     }
     // Nothing listens: no need to look through every process's descriptors.
     if (inodes.empty()) return listeners;
@@ -266,22 +303,37 @@ ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vecto
     const bool countsReported = descriptorCountsReported(processFolders);
     std::set<unsigned long> found;
     std::set<pid_t> lookedThrough;
+    const auto forget = [&](const std::set<unsigned long>& sockets) {
+        for (unsigned long inode : sockets) inodes.erase(inode);
+    };
     if (expectedHolder && *expectedHolder > 0) {
         for (pid_t pid : processAndDescendants(processFolders, *expectedHolder)) {
-            collectHolder(processFolders, pid, countsReported, inodes, listeners, found);
+            const std::string folder = std::to_string(pid) + "/fd";
+            if (!countsReported || !holdsNoDescriptor(processFolders, folder)) {
+                collectHolder(processFolders, pid, inodes, listeners, found);
+            }
             lookedThrough.insert(pid);
         }
-        for (unsigned long inode : found) inodes.erase(inode);
+        forget(found);
     }
-    // The rest of the machine, for the sockets the expected processes do not hold.
+    // Another user's socket is sought by no one but root: this user cannot read that user's
+    // descriptors, so looking would only cost a pass over every process.
+    const uid_t self = geteuid();
+    std::erase_if(inodes, [&](const auto& socket) { return self != 0 && owners.at(socket.first) != self; });
+    // The rest of the machine, for the sockets the expected processes do not hold: the processes of
+    // their owners, until each socket has a holder.
     if (!inodes.empty()) {
-        forEachName(processFolders, [&](const char* name) {
-            auto pid = numberOfEntry(name);
-            if (pid && *pid > 0 && !lookedThrough.contains(*pid)) {
-                collectHolder(processFolders, *pid, countsReported, inodes, listeners, found);
-            }
-            return true;
-        });
+        std::set<uid_t> sought;
+        for (const auto& socket : inodes) sought.insert(owners.at(socket.first));
+        // A process that changed its user (a server that drops root's rights once listening) is
+        // left undumpable, its /proc folder root's: root, who may read it, looks through those too.
+        if (self == 0) sought.insert(0);
+        for (const Candidate& candidate : candidateHolders(processFolders, countsReported, sought, lookedThrough)) {
+            found.clear();
+            collectHolder(processFolders, candidate.pid, inodes, listeners, found);
+            forget(found);
+            if (inodes.empty()) break;
+        }
     }
     close(processFolders);
     return listeners;

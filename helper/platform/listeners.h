@@ -26,9 +26,11 @@ ListeningSockets readListeningSockets(const std::set<int>& ports);
 // is a key; a port nothing (visible) listens on maps to the empty set. Never fails: an unreadable
 // table reads as no listener. Where the caller knows which process the listeners are expected to
 // be (`expectedHolder`: the server job's, as the service manager names it), that process and its
-// descendants are looked through first, and every other process only for a socket none of them
-// holds: a socket found there is not sought further, so the cost of the common case does not grow
-// with the descriptors the machine's other programs hold.
+// descendants are looked through first. A socket none of them holds is sought among the processes
+// of its owner alone, as the kernel's table names it (another user's, which this user could not
+// read, not at all unless the helper runs as root), those with the fewest descriptors first, and
+// no further once a holder is found; so the cost does not grow with the descriptors the machine's
+// other programs hold, wherever the listener is.
 ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports,
                                std::optional<pid_t> expectedHolder = std::nullopt);
 

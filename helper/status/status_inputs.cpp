@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kHealthTimeoutSeconds = 12;
 constexpr int kContextStatusTimeoutSeconds = 12;
+// All that a listener outside this computer's server job is given to answer, every request
+// together: whatever it says, it is no server of the job's, and a server started by hand answers in
+// milliseconds, while one that never answers would hold the panel's refresh past its interval.
+constexpr double kListenerOutsideTheJobSeconds = 3;
 
 std::optional<nlohmann::json> jsonObjectOn200(const std::optional<HTTPResponse>& response) {
     if (!response || response->status != 200 || !response->body || !response->body->is_object()) return std::nullopt;
@@ -27,21 +31,31 @@ std::optional<nlohmann::json> jsonObjectOn200(const std::optional<HTTPResponse>&
 }
 
 std::optional<HTTPResponse> get(const KivControlHelper& helper, const std::string& path,
-                                std::optional<std::string> token, int timeout) {
+                                std::optional<std::string> token, int timeout, std::optional<double> deadline) {
     HTTPRequestOptions options;
     options.token = std::move(token);
     options.timeout = timeout;
+    options.deadlineUptime = deadline;
     return localServerRequest(helper, path, options);
 }
 
-std::optional<nlohmann::json> contextStatus(const KivControlHelper& helper) {
+std::optional<nlohmann::json> contextStatus(const KivControlHelper& helper, std::optional<double> deadline) {
     std::string token;
     try {
         token = readToken(helper);
     } catch (const std::exception&) {
         return std::nullopt;  // no token, no request
     }
-    return jsonObjectOn200(get(helper, "/api/context/status", token, kContextStatusTimeoutSeconds));
+    return jsonObjectOn200(get(helper, "/api/context/status", token, kContextStatusTimeoutSeconds, deadline));
+}
+
+// Whether the owner check already says that what listens on the port is no process of this
+// computer's server job (nor the legacy server managed in place): a server started by hand,
+// another program.
+bool listenerOutsideTheJob(const StatusInputs& inputs) {
+    const OwnershipSnapshot& snapshot = inputs.snapshot;
+    if (inputs.inPlace || snapshot.allListenerPIDs().empty()) return false;
+    return !snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false);
 }
 
 // The print that told whether the job is loaded also answers every loaded key of the report. A
@@ -58,15 +72,19 @@ LoadedEnvironmentLookup loadedEnvironmentOf(const std::optional<CommandResult>& 
 // The three requests, strictly one after another. Nothing can answer on a port no socket listens
 // on, and asking would load the HTTP library into every poll of a stopped server for nothing. A
 // server of another user of this computer is asked nothing: what it would answer (its Whisper, its
-// agents, its version) is that user's, never shown as this user's.
+// agents, its version) is that user's, never shown as this user's. A listener outside the server
+// job is asked within one short deadline for all three, so that its conflict, which the owner check
+// has already found, is reported within one refresh even where it never answers.
 void askServer(const KivControlHelper& helper, StatusInputs& inputs) {
     if (inputs.snapshot.anotherUserListens) return;
     const bool seenListening = !inputs.snapshot.listeners[kServerHTTPPort].empty();
     if (!seenListening && !portMayHaveListener(loopbackAPIPort(helper.environment()))) return;
-    inputs.maintenance = maintenanceStatus(helper);
-    inputs.healthResponse = get(helper, "/api/health", std::nullopt, kHealthTimeoutSeconds);
+    std::optional<double> deadline;
+    if (listenerOutsideTheJob(inputs)) deadline = helper.clock().uptime() + kListenerOutsideTheJobSeconds;
+    inputs.maintenance = maintenanceStatus(helper, std::nullopt, deadline);
+    inputs.healthResponse = get(helper, "/api/health", std::nullopt, kHealthTimeoutSeconds, deadline);
     inputs.health = jsonObjectOn200(inputs.healthResponse);
-    if (inputs.versionGate(kContextBrowserMinimumServer)) inputs.context = contextStatus(helper);
+    if (inputs.versionGate(kContextBrowserMinimumServer)) inputs.context = contextStatus(helper, deadline);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 //   endless-chunks   200 chunked, then one-byte chunks until the client hangs up
 //   endless-interim  "100 Continue" heads until the client hangs up
 //   deep-json        200 with a 40 KB JSON document of 20,000 nested arrays
+//   silent           reads each request and never answers it, the connection kept open
 //   unauthorised     401 to every request; GET /__hostile/tokens lists the X-KIV-Token values
 //                    received so far (a JSON array), so a test can tell whether a token came
 //   --uid            listen as this user (needs root), so that the listener belongs to another user
@@ -31,6 +32,7 @@ const modes = {
     pour(socket, '1\r\nx\r\n');
   },
   'endless-interim': (socket) => pour(socket, 'HTTP/1.1 100 Continue\r\n\r\n'),
+  silent: () => {},
   'deep-json': (socket) => {
     const body = '['.repeat(20000) + ']'.repeat(20000);
     socket.end(`HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n${body}`);

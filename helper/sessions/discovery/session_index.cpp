@@ -201,6 +201,7 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
             placeByRollout(record, title, threadNames);
             titleByCursorTranscript(record, title, composerNames);
             index.rows.push_back(agentSessionIndexRow(record, title));
+            if (record.provider == "codex") index.codexRollouts.emplace(unicode_text::lowercased(record.id), record);
         });
     }
     return index;

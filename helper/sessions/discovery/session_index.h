@@ -55,6 +55,9 @@ struct AgentSessionIndex {
     DroppedCounts dropped;
     // The agents whose rows (some or all) could not be read; every other row is listed.
     UnreadSources unread;
+    // The rollouts of the Codex rows, by lower-case thread id, with their time and size as the walk
+    // read them a moment ago: what a later pass over the same rows needs of them without a look.
+    std::map<std::string, AgentSessionIndexRecord, std::less<>> codexRollouts = {};
 };
 
 AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, SessionTime now,

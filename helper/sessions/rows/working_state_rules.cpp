@@ -26,6 +26,10 @@ std::string claudeTurnState(bool inFlight, bool waitingOnUser, std::optional<Ses
     return "recent";
 }
 
+bool codexTurnCanChangeState(double ageSeconds, bool threadOpen) {
+    return ageSeconds <= petUnfinishedMaxAge || (threadOpen && ageSeconds <= codexWaitingCeiling);
+}
+
 bool isSkippedCursorFolder(std::string_view folderName) {
     return folderName == "empty-window" || folderName.find("var-folders") != std::string_view::npos ||
            folderName.find("private-var") != std::string_view::npos;

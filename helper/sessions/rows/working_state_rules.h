@@ -45,5 +45,10 @@ WorkingState cursorWorkingState(SessionTime mtime, SessionTime now, std::optiona
 // an open turn quiet past the unfinished window reads "waiting"; else "recent".
 std::string claudeTurnState(bool inFlight, bool waitingOnUser, std::optional<SessionTime> lastActivityAt,
                             std::optional<SessionTime> subagentInFlightAt, SessionTime now);
+// Whether a Codex rollout's newest turn can change its row's state, by the rollout's age and whether
+// a Codex process holds its thread open: a turn is believed within the unfinished window, and an
+// open thread's past it up to codexWaitingCeiling; beyond that every row reads "recent" whatever its
+// turn, so its tail is not worth reading.
+bool codexTurnCanChangeState(double ageSeconds, bool threadOpen);
 // "empty-window", or a name holding "var-folders" or "private-var" (temporary folders).
 bool isSkippedCursorFolder(std::string_view folderName);

@@ -226,6 +226,39 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_FALSE(findLabel(doctor, "ownerConflict"));
 }
 
+// A report left open while the server's state changes says it is from before, in the words of the
+// status card, and stops saying so once the server is as the report found it again.
+TEST_F(SettingsCardsTest, aDoctorReportFromBeforeTheStateChangedSaysSo) {
+    publishStatus({{"running", JSONValue(true)}, {"runtimeState", "managedHealthy"}, {"installed", JSONValue(true)}});
+    panel();
+    findByText(card<UtilitiesCard>(PanelSection::utilities), "Run Doctor")->click();
+    answer("doctor", ScriptedHelperRunner::success(
+                         {{"checks", JSONArray{JSONObject{{"name", "Runtime ownership"}, {"state", "ok"},
+                                                          {"detail", "managedHealthy"}}}}},
+                         "Doctor finished"));
+    processPendingEvents();
+    auto* doctor = card<DoctorCard>(PanelSection::doctorCard);
+    ASSERT_TRUE(doctor->isVisible());
+    const QString healthy = server_state_words::runtimeStateLabel("managedHealthy");
+    const QString conflict = server_state_words::runtimeStateLabel("ownerConflict");
+    const QString notice = QStringLiteral("Checked while the server was \u201C%1\u201D; it is now \u201C%2\u201D. "
+                                          "Run Doctor again to check it as it is.")
+                               .arg(healthy, conflict);
+    EXPECT_FALSE(findLabel(doctor, notice));
+
+    const struct {
+        const char* state;
+        bool older;
+    } steps[] = {{"ownerConflict", true}, {"managedHealthy", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.state);
+        publishStatus({{"runtimeState", step.state}, {"ownerConflict", JSONValue(step.older)}, {"installed", JSONValue(true)}});
+        processPendingEvents();
+        EXPECT_EQ(findLabel(doctor, notice) != nullptr, step.older);
+        EXPECT_TRUE(findLabel(doctor, healthy)) << "the report's own row stays as it was found";
+    }
+}
+
 // What the Doctor finds and what the rest of the panel says of the same things agree: a coding tool
 // the server leaves unreported and the Doctor found missing, a recovery controller before any
 // server is installed, and the Cursor editor this computer does not have.

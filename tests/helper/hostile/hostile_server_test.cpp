@@ -42,6 +42,8 @@ protected:
     TempHome home;
 };
 
+using HostileServerTiming = HostileServer;
+
 TEST_P(HostileServer, AnswersInTimeWithOneLine) {
     const NodeFakeProcess server("hostile-server.js", {"--mode", GetParam().mode});
     const ProgramRun run = runHelper({GetParam().command}, environmentFor(server));
@@ -63,6 +65,20 @@ INSTANTIATE_TEST_SUITE_P(Status, HostileServer,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// A program outside the server job that takes every connection and never answers: the owner check
+// already names the conflict, so the status reports it within one refresh of the panel (12 s),
+// rather than after each of its requests has waited out its own limit.
+TEST_F(HostileServerTiming, AListenerThatNeverAnswersIsAConflictWithinOneRefresh) {
+    const NodeFakeProcess server("hostile-server.js", {"--mode", "silent"});
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun run = runHelper({"status"}, environmentFor(server));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const nlohmann::json reply = boundedReply(run);
+    EXPECT_EQ(reply["details"].value("runtimeState", ""), "ownerConflict") << run.standardOutput.substr(0, 300);
+    EXPECT_EQ(reply["details"].value("ownerConflict", false), true);
+    EXPECT_LT(seconds, 6.0);
+}
 
 // The client itself: what a hostile answer turns into for the caller.
 class HostileClient : public ::testing::Test {

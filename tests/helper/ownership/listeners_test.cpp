@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "ownership_test_support.h"
 #include "platform/listeners.h"
@@ -84,9 +87,28 @@ TEST(Listeners, NamesAnotherProcessThatListens) {
     EXPECT_EQ(found[port], std::set<pid_t>{server.pid()});
 }
 
+// The holders of a socket as a walk of every process's every descriptor finds them, as lsof does:
+// the answer the helper's shorter looks must give.
+std::set<pid_t> holdersByAWholeWalk(unsigned long inode) {
+    std::set<pid_t> holders;
+    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;
+        for (const auto& descriptor : std::filesystem::directory_iterator(process.path() / "fd", unreadable)) {
+            std::error_code gone;
+            if (std::filesystem::read_symlink(descriptor.path(), gone).string() == wanted) holders.insert(std::stoi(name));
+        }
+    }
+    return holders;
+}
+
 // Looked for first among the processes of the job that is expected to listen (a shell whose child
-// listens: its descendants count), then through the rest only for a socket not found there: the
-// answer is the one the walk of every process gives, wherever the listener is.
+// listens: its descendants count), then among the processes of the socket's owner, the lightest
+// first: whose the listener is and which process holds it are what the walk of every process
+// gives, wherever the listener is, also beside a program of this user holding many descriptors.
 TEST(Listeners, TheAnswerIsTheSameWhereverTheListenerIs) {
     const int jobPort = freeLoopbackPort();
     // The trailing command keeps the shell alive as the job's own process, the listener its child.
@@ -99,6 +121,13 @@ TEST(Listeners, TheAnswerIsTheSameWhereverTheListenerIs) {
         pid_t pid;
         ~KilledAtTheEnd() { kill(pid, SIGKILL); }
     } server{*listenersOn({jobPort})[jobPort].begin()};
+    // A program of this user beside them with many descriptors, looked through after lighter ones.
+    ChildProcess heavy({"/usr/bin/python3", "-c",
+                        "import os, signal\nheld = [os.open('/dev/null', os.O_RDONLY) for _ in range(900)]\nsignal.pause()"});
+    const int otherPort = freeLoopbackPort();
+    ChildProcess other({"/usr/bin/node", "-e",
+                        "require('net').createServer(() => {}).listen(" + std::to_string(otherPort) + ", '127.0.0.1')"});
+    ASSERT_TRUE(eventually([&] { return !listenersOn({otherPort})[otherPort].empty(); }, 10));
     const ListeningSocket ours;
     const int idle = freeLoopbackPort();
     std::unique_ptr<ListenerOfAnotherUser> theirs;
@@ -110,19 +139,27 @@ TEST(Listeners, TheAnswerIsTheSameWhereverTheListenerIs) {
     const struct {
         const char* name;
         int port;
+        uid_t owner;
     } cases[] = {
-        {"in the job's processes", jobPort},
-        {"in another process of this user", ours.port()},
-        {"in another user's process", theirPort},
-        {"nowhere", idle},
+        {"in the job's processes", jobPort, geteuid()},
+        {"in another program of this user", otherPort, geteuid()},
+        {"in this process", ours.port(), geteuid()},
+        {"in another user's process", theirPort, ListenerOfAnotherUser::kUser},
+        {"nowhere", idle, 0},
     };
     for (const auto& item : cases) {
         if (item.port == 0) continue;  // only root can listen as another user
         SCOPED_TRACE(item.name);
         const ListeningSockets sockets = readListeningSockets({item.port});
-        const ListenerMap everywhere = listeningProcesses(sockets, {item.port});
-        EXPECT_EQ(listeningProcesses(sockets, {item.port}, job.pid()), everywhere);
-        EXPECT_EQ(everywhere.at(item.port).empty(), item.port == idle);
+        std::set<pid_t> everywhere;
+        for (const ListeningSocketRecord& socket : sockets) {
+            EXPECT_EQ(socket.owner, item.owner);
+            const std::set<pid_t> holders = holdersByAWholeWalk(socket.inode);
+            everywhere.insert(holders.begin(), holders.end());
+        }
+        EXPECT_EQ(everywhere.empty(), item.port == idle);
+        EXPECT_EQ(listeningProcesses(sockets, {item.port}, job.pid()).at(item.port), everywhere);
+        EXPECT_EQ(listeningProcesses(sockets, {item.port}).at(item.port), everywhere);
     }
     EXPECT_EQ(listeningProcesses(readListeningSockets({ours.port()}), {ours.port()}, job.pid()).at(ours.port()),
               std::set<pid_t>{getpid()});

@@ -17,6 +17,7 @@
 #include "sessions/commands/live/peer_rows.h"
 #include "sessions/commands/live/pet_live_rows.h"
 #include "sessions/rows/session_row_reader.h"
+#include "sessions/rows/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -137,29 +138,49 @@ ListStart startSessionList(const KivControlHelper& helper, const std::filesystem
     return start;
 }
 
+// The Codex rollouts a walk of the agents' files has just found, by lower-case thread id.
+using WalkedRollouts = decltype(AgentSessionIndex::codexRollouts);
+
 ClaudeActivityReader claudeActivityReader(const std::filesystem::path& projectsRoot, SessionTime now) {
     return [projectsRoot, now](const std::string& id) { return claudeSessionActivity(id, projectsRoot, now); };
 }
 
-// Rollout tails are read only for threads a Codex process holds open or that were written lately.
+// Rollout tails are read only where their turn can change the row's state: threads written lately,
+// and those a Codex process holds open a while longer. A rollout the walk has just found (`walked`)
+// is taken with the time and size the walk read of it, so that a row its time settles costs no look
+// at all and no day folder is listed again.
 CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoot,
-                                        const std::vector<std::string>& openIds, SessionTime now) {
+                                        const std::vector<std::string>& openIds, SessionTime now,
+                                        WalkedRollouts walked = {}) {
     const std::set<std::string> open(openIds.begin(), openIds.end());
     auto listed = std::make_shared<CodexDayFolders>();
-    return [sessionsRoot, open, now, listed](const std::string& id) {
-        const bool isOpen = open.contains(unicode_text::lowercased(id));
-        return codexThreadActivity(
-            id, sessionsRoot, codexActivityTailBytes, codexActivityTailMaxBytes,
-            [isOpen, now](SessionTime modified) { return isOpen || secondsBetween(modified, now) <= petUnfinishedMaxAge; },
-            listed.get());
+    auto known = std::make_shared<const WalkedRollouts>(std::move(walked));
+    return [sessionsRoot, open, now, listed, known](const std::string& id) {
+        const std::string key = unicode_text::lowercased(id);
+        const bool isOpen = open.contains(key);
+        const CodexMarkerTest worthReading = [isOpen, now](SessionTime modified) {
+            return codexTurnCanChangeState(secondsBetween(modified, now), isOpen);
+        };
+        if (const auto rollout = known->find(key); rollout != known->end()) {
+            FileFacts facts;
+            facts.exists = facts.isRegular = true;
+            facts.size = rollout->second.size;
+            facts.modified = rollout->second.mtime;
+            return codexRolloutActivity(id, rollout->second.file, facts, codexActivityTailBytes,
+                                        codexActivityTailMaxBytes, worthReading);
+        }
+        return codexThreadActivity(id, sessionsRoot, codexActivityTailBytes, codexActivityTailMaxBytes, worthReading,
+                                   listed.get());
     };
 }
 
 // The rows' working states as the pet reads them from the same files.
 std::vector<SessionRow> withLiveActivity(std::vector<SessionRow> rows, const WalkPlaces& places,
-                                         const CursorComposerMeta& composerMeta, SessionTime now) {
+                                         const CursorComposerMeta& composerMeta, SessionTime now,
+                                         WalkedRollouts walked = {}) {
     return withLiveActivity(std::move(rows), claudeActivityReader(places.folders.claudeProjects, now),
-                            codexActivityReader(places.folders.codexSessions, codexOpenThreadIds(places.codexLocks), now),
+                            codexActivityReader(places.folders.codexSessions, codexOpenThreadIds(places.codexLocks), now,
+                                                std::move(walked)),
                             composerMeta.activity, now);
 }
 
@@ -295,7 +316,7 @@ void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesyst
     } else {
         const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
         AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
-        reply.rows = withLiveActivity(std::move(index.rows), places, composerMeta, now);
+        reply.rows = withLiveActivity(std::move(index.rows), places, composerMeta, now, std::move(index.codexRollouts));
         reply.dropped = index.dropped;
         reply.partial = true;
         reply.unread.add(index.unread);
@@ -330,6 +351,7 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
     }
 
     std::vector<SessionRow> agentRows;
+    WalkedRollouts walkedRollouts;
     reply.dropped = noDroppedCounts();
     // The server is probed again before its second route, as every caller of the token does.
     if (auto token = tokenIfServer(helper)) {
@@ -347,13 +369,14 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
     if (agentRows.empty()) {
         AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
         agentRows = std::move(index.rows);
+        walkedRollouts = std::move(index.codexRollouts);
         reply.dropped = index.dropped;
         reply.unread.add(index.unread);
     }
 
     auto rows = overlayLiveState(agentRows, peers);
     rows = applyClaudeDesktopTitles(std::move(rows), desktopIndex);
-    rows = withLiveActivity(std::move(rows), places, composerMeta, now);
+    rows = withLiveActivity(std::move(rows), places, composerMeta, now, std::move(walkedRollouts));
     const auto previous = readCachedList(helper, now);
     rows = annotatedScheduledJobs(helper, rows, home, previous ? previous->rows : std::vector<SessionRow>{});
     sortFreshRows(rows);

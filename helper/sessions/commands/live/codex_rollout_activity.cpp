@@ -48,12 +48,30 @@ bool contains(const auto& list, std::string_view word) {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-// The folder's entries: listed once into `listed` where one is given, else into `own`.
-const std::vector<FolderEntry>& entriesOf(const std::filesystem::path& folder, CodexDayFolders* listed,
-                                          std::vector<FolderEntry>& own) {
-    if (!listed) return own = folderEntries(folder);
-    auto found = listed->find(folder);
-    if (found == listed->end()) found = listed->emplace(folder, folderEntries(folder)).first;
+constexpr std::string_view kRolloutPrefix = "rollout-";
+constexpr std::string_view kRolloutExtension = ".jsonl";
+constexpr std::size_t kThreadIdLength = 36;
+
+// A day folder's rollouts by the lower-case thread id their names end with ("rollout-<time>-<id>.jsonl"),
+// the first listed winning, so that each row's look is one search however many rollouts the day holds.
+CodexDayRollouts rolloutsOf(const std::filesystem::path& folder) {
+    CodexDayRollouts rollouts;
+    for (const auto& entry : folderEntries(folder)) {
+        if (!entry.name.starts_with(kRolloutPrefix)) continue;
+        const std::string name = unicode_text::lowercased(entry.name);
+        if (!name.ends_with(kRolloutExtension) || name.size() < kRolloutExtension.size() + kThreadIdLength + 1) continue;
+        const std::size_t idStart = name.size() - kRolloutExtension.size() - kThreadIdLength;
+        if (name[idStart - 1] != '-') continue;
+        rollouts.emplace(name.substr(idStart, kThreadIdLength), entry.path);
+    }
+    return rollouts;
+}
+
+// The folder's rollouts: listed once into `listed` where one is given, else into `own`.
+const CodexDayRollouts& rolloutsIn(const std::filesystem::path& folder, CodexDayFolders* listed, CodexDayRollouts& own) {
+    if (!listed) return own = rolloutsOf(folder);
+    auto found = listed->find(folder.native());
+    if (found == listed->end()) found = listed->emplace(folder.native(), rolloutsOf(folder)).first;
     return found->second;
 }
 
@@ -66,7 +84,6 @@ std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
     if (id.size() != 36 || !isUUIDText(id)) return std::nullopt;
     const auto millis = uuidStartMillis(id);
     if (!millis) return std::nullopt;
-    const std::string ending = "-" + id + ".jsonl";
     try {
         const zoned_dates::Instant start{*millis};
         // The machine's zone as Codex reads it when it names the folder.
@@ -76,13 +93,9 @@ std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
             const zoned_dates::CalendarDate day = zoned_dates::addingDays(startDay, offset);
             if (!day.ok()) continue;
             const std::filesystem::path folder = sessionsRoot / dayFolder(day);
-            std::vector<FolderEntry> ownListing;
-            const std::vector<FolderEntry>& entries = entriesOf(folder, listed, ownListing);
-            for (const auto& entry : entries) {
-                if (entry.name.starts_with("rollout-") && unicode_text::lowercased(entry.name).ends_with(ending)) {
-                    return entry.path;
-                }
-            }
+            CodexDayRollouts ownListing;
+            const CodexDayRollouts& rollouts = rolloutsIn(folder, listed, ownListing);
+            if (auto rollout = rollouts.find(id); rollout != rollouts.end()) return rollout->second;
         }
     } catch (const std::exception&) {
         // A time zone ICU cannot read leaves the rollout unfound.
@@ -111,13 +124,18 @@ std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId
                                                        CodexDayFolders* listed) {
     const auto rollout = codexRolloutURL(threadId, sessionsRoot, "", listed);
     if (!rollout) return std::nullopt;
-    const FileFacts facts = fileFacts(*rollout);
+    return codexRolloutActivity(threadId, *rollout, fileFacts(*rollout), initialBytes, maxBytes, readMarkers);
+}
+
+std::optional<CodexThreadActivity> codexRolloutActivity(std::string_view threadId, const std::filesystem::path& rollout,
+                                                        const FileFacts& facts, std::int64_t initialBytes,
+                                                        std::int64_t maxBytes, const CodexMarkerTest& readMarkers) {
     if (!facts.isRegular || facts.size < 1) return std::nullopt;
     CodexThreadActivity activity{unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId))),
                                  facts.modified, std::nullopt};
     if (readMarkers && !readMarkers(facts.modified)) return activity;
 
-    const int descriptor = open(rollout->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int descriptor = open(rollout.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return std::nullopt;
     struct stat opened {};
     if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {

@@ -31,10 +31,13 @@ struct CodexThreadActivity {
 // Answers, from a rollout's modification time, whether its tail is worth reading.
 using CodexMarkerTest = std::function<bool(SessionTime modified)>;
 
+// A day folder's rollouts by the lower-case thread id their names end with.
+using CodexDayRollouts = std::map<std::string, std::filesystem::path, std::less<>>;
 // The day folders one command has listed, kept for its later looks: a list of many Codex rows
-// looks for each row's rollout in the same few folders, and listing them again for every row
-// made its cost grow with the rows times the folders' entries.
-using CodexDayFolders = std::map<std::filesystem::path, std::vector<FolderEntry>>;
+// looks for each row's rollout in the same few folders, and listing them again for every row, or
+// going through every rollout of a day for each row, made its cost grow with the rows times the
+// folders' entries. Keyed by the folder's path as text, which compares without taking it apart.
+using CodexDayFolders = std::map<std::string, CodexDayRollouts, std::less<>>;
 
 // The rollout of a full thread id in the folder of its start day, the day before or the day after,
 // days taken in `zone` (empty: the machine's time zone, by the C library's rules as Codex reads it);
@@ -50,6 +53,12 @@ std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId
                                                        std::int64_t maxBytes = codexActivityTailMaxBytes,
                                                        const CodexMarkerTest& readMarkers = {},
                                                        CodexDayFolders* listed = nullptr);
+// The same of a rollout already found, with the facts of it the caller read.
+std::optional<CodexThreadActivity> codexRolloutActivity(std::string_view threadId, const std::filesystem::path& rollout,
+                                                        const FileFacts& facts,
+                                                        std::int64_t initialBytes = codexActivityTailBytes,
+                                                        std::int64_t maxBytes = codexActivityTailMaxBytes,
+                                                        const CodexMarkerTest& readMarkers = {});
 // Full thread ids of "<id>.lock" files, newest lock first, at most `limit`.
 std::vector<std::string> codexOpenThreadIds(const std::filesystem::path& locksDir,
                                             std::size_t limit = codexOpenThreadLimit);

@@ -100,4 +100,33 @@ TEST(ApplyLiveWorkingState, OneRulePerAgent) {
     EXPECT_EQ(applyLiveWorkingState({other}, kFixtureNow).front(), other);
 }
 
+// A rollout's turn is read only where it can change its row's state: within the unfinished window,
+// and for a thread a Codex process holds open up to the waiting ceiling. Past the ceiling an open
+// turn, an ended one and none read alike.
+TEST(CodexTurnCanChangeState, OnlyWhereTheTurnIsBelieved) {
+    const struct {
+        double age;
+        bool open;
+        bool canChange;
+    } cases[] = {
+        {60, false, true},    {899, false, true},   {901, false, false}, {901, true, true},
+        {1799, true, true},   {1801, true, false},  {7200, true, false}, {7200, false, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::to_string(item.age) + (item.open ? " s, held open" : " s"));
+        EXPECT_EQ(codexTurnCanChangeState(item.age, item.open), item.canChange);
+        if (item.age <= codexWaitingCeiling) continue;
+        std::vector<json> rows;
+        for (const std::optional<bool> turn : {std::optional<bool>{true}, std::optional<bool>{false}, std::optional<bool>{}}) {
+            json row{{"provider", "codex"}, {"activitySource", "rollout"}, {"updatedAt", agoText(item.age)}};
+            if (turn) row["turnInFlight"] = *turn;
+            rows.push_back(row);
+        }
+        for (const json& row : applyLiveWorkingState(rows, std::chrono::system_clock::now())) {
+            EXPECT_EQ(row["state"], "recent");
+            EXPECT_EQ(row["alive"], false);
+        }
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include "helper/sessions/claude_transcript_records.h"
@@ -19,6 +20,7 @@
 #include "helper/sessions/session_fixtures.h"
 #include "sessions/discovery/session_list_cache.h"
 #include "support/servers/fake_server.h"
+#include "support/openings.h"
 #include "support/hostile_zones.h"
 #include "support/servers/launchd_fake_server.h"
 #include "support/run_program.h"
@@ -382,6 +384,25 @@ std::filesystem::path codexDayFolder(const std::filesystem::path& home, std::chr
     return home / ".codex" / "sessions" / folder;
 }
 
+// A rollout of thread `id` started at `start`, filed in that day's folder, holding its meta record
+// and then `records`, last written at `written`.
+std::filesystem::path writeRollout(const std::filesystem::path& home, std::chrono::system_clock::time_point start,
+                                   const std::string& id, const std::vector<json>& records,
+                                   std::chrono::system_clock::time_point written) {
+    std::vector<json> rollout{{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}}};
+    rollout.insert(rollout.end(), records.begin(), records.end());
+    return writeDated(codexDayFolder(home, start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"), jsonLines(rollout),
+                      written);
+}
+
+// The helper's environment in a home of the agents' files alone, days taken in UTC.
+Environment agentHomeEnvironment(const TempHome& home) {
+    Environment environment = home.environment();
+    environment["HOME"] = home.path().string();
+    environment["TZ"] = "UTC";
+    return environment;
+}
+
 // One home of Codex rollouts alone, written a minute ago: one whose turn is still open and one whose
 // turn has ended. The list, read fresh or quick, and the pet count the same one as running.
 TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
@@ -393,14 +414,9 @@ TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
     const json complete{{"type", "event_msg"}, {"payload", {{"type", "task_complete"}}}};
     for (const auto& [id, records] : {std::pair{open, std::vector<json>{started}},
                                       std::pair{ended, std::vector<json>{started, complete}}}) {
-        std::vector<json> rollout{{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", "/home/x/shop"}}}}};
-        rollout.insert(rollout.end(), records.begin(), records.end());
-        writeDated(codexDayFolder(home.path(), start) / ("rollout-2026-01-01T00-00-00-" + id + ".jsonl"),
-                   jsonLines(rollout), start);
+        writeRollout(home.path(), start, id, records, start);
     }
-    Environment environment = home.environment();
-    environment["HOME"] = home.path().string();
-    environment["TZ"] = "UTC";
+    const Environment environment = agentHomeEnvironment(home);
     const auto running = [&](const Arguments& arguments) {
         const ProgramRun run = runHelper(arguments, environment);
         const json reply = json::parse(run.standardOutput, nullptr, false);
@@ -413,6 +429,67 @@ TEST(SessionRunningCount, TheListAndThePetCountTheSameRunningSessions) {
     for (const Arguments& arguments :
          {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
         EXPECT_EQ(running(arguments), std::vector<std::string>{open}) << arguments.front() << " " << arguments.size();
+    }
+}
+
+// Homes of Codex rollouts in three day folders, written a minute ago, with one rollout or six in
+// each: every command lists each day folder once, with six rows in it as with one, so that a
+// list's cost grows with its rows plus its folders, never with the two multiplied.
+TEST(CodexDayFolderListings, EachFolderIsListedOnceWhateverItsRows) {
+    const auto now = std::chrono::system_clock::now();
+    const std::vector<std::chrono::system_clock::time_point> starts{now - std::chrono::minutes(1),
+                                                                    now - std::chrono::days(3),
+                                                                    now - std::chrono::days(6)};
+    const std::vector<Arguments> commands{{"claude-sessions", "--fresh"}, {"claude-sessions", "--quick"},
+                                          {"session-pet-live"}};
+    // The openings of each day folder by each command, in the order of `commands`, then of `starts`.
+    const auto listings = [&](std::uint32_t rowsPerFolder) {
+        TempHome home;
+        std::uint32_t serial = 0;
+        for (const auto start : starts) {
+            for (std::uint32_t row = 0; row < rowsPerFolder; ++row) {
+                writeRollout(home.path(), start, uuidV7(start, ++serial), {}, now - std::chrono::minutes(1));
+            }
+        }
+        const Environment environment = agentHomeEnvironment(home);
+        std::vector<std::size_t> counts;
+        for (const Arguments& arguments : commands) {
+            std::vector<std::unique_ptr<Openings>> folders;
+            for (const auto start : starts) folders.push_back(std::make_unique<Openings>(codexDayFolder(home.path(), start)));
+            const ProgramRun run = runHelper(arguments, environment);
+            EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+            for (const auto& folder : folders) counts.push_back(folder->taken());
+        }
+        return counts;
+    };
+    const std::vector<std::size_t> one = listings(1);
+    EXPECT_EQ(listings(6), one);
+    // Once each: the fresh list's live pass takes the rollouts its walk has just found.
+    EXPECT_EQ(one, std::vector<std::size_t>(commands.size() * starts.size(), 1));
+}
+
+// Two rollouts last written two hours ago, one of them held open by a Codex process: past the
+// waiting ceiling every turn reads "recent", so no command reads the held one's tail, and each
+// opens it as often as the other.
+TEST(CodexTurnReads, AHeldRolloutPastTheWaitingCeilingIsReadNoMoreThanAnother) {
+    TempHome home;
+    const auto start = std::chrono::system_clock::now() - std::chrono::hours(3);
+    const auto written = std::chrono::system_clock::now() - std::chrono::hours(2);
+    std::vector<std::filesystem::path> rollouts;
+    for (std::uint32_t serial : {1U, 2U}) {
+        const std::string id = uuidV7(start, serial);
+        const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
+        rollouts.push_back(writeRollout(home.path(), start, id, {started}, written));
+        if (serial == 1) writeFile(home.path() / ".codex" / "thread-writer-locks" / (id + ".lock"), "");
+    }
+    const Environment environment = agentHomeEnvironment(home);
+    for (const Arguments& arguments :
+         {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
+        Openings held(rollouts[0]);
+        Openings other(rollouts[1]);
+        const ProgramRun run = runHelper(arguments, environment);
+        EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+        EXPECT_EQ(held.taken(), other.taken()) << arguments.front() << " " << arguments.size();
     }
 }
 

@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "sessions/rows/encoded_project_path.h"
 #include "sessions/rows/row_labels.h"
+#include "support/openings.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -72,34 +70,6 @@ TEST(ProjectFolderLabel, AFolderOutsideTheHomeIsFoundFromTheRoot) {
     EXPECT_EQ(projectFolderLabel(home.path() / ".claude" / "projects" / name), "release.v2");
 }
 
-// Counts the times a folder is opened, by whatever path (a link to it included): each is one
-// listing of it. Opens and closes are both watched, so that no two events in a row are alike and
-// the kernel folds none of them together.
-class FolderOpenings {
-public:
-    explicit FolderOpenings(const std::filesystem::path& folder) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR), 0);
-    }
-    ~FolderOpenings() { close(watch_); }
-
-    // The openings of the folder itself since the last call.
-    std::size_t taken() {
-        std::size_t openings = 0;
-        alignas(inotify_event) char events[64 * 1024];
-        for (ssize_t length; (length = read(watch_, events, sizeof events)) > 0;) {
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-                if (event->len == 0 && (event->mask & IN_OPEN) != 0) ++openings;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return openings;
-    }
-
-private:
-    int watch_;
-};
-
 // A name of another user's home whose user name may end at any of its 124 dashes, each letter a
 // link back to this home: reading it back lists this home no more often than one search's bounds
 // allow, however many homes the name could begin with, and a second label of the same project
@@ -112,7 +82,7 @@ TEST(ProjectFolderLabel, ANameOfManyPossibleHomesListsWithinOneBoundAndOnce) {
     std::string name = "-home";
     for (int letter = 0; letter < 124; ++letter) name += std::string("-") + static_cast<char>('a' + letter % 26);
     const auto folder = home.path() / ".claude" / "projects" / name;
-    FolderOpenings openings(home.path());
+    Openings openings(home.path());
     projectFolderLabel(folder);
     EXPECT_LE(openings.taken(), FolderSearchBounds{}.listings);
     projectFolderLabel(folder);

@@ -2,7 +2,6 @@
 // screen, which holds the window at its own size with its decorations, the whole frame opens
 // inside the screen; on a 1280x800 screen at scale 1.5, lower than the window's least height, its
 // title bar, where it is dragged from, stays on the screen.
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "activity/activity_window_presenter.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
+#include "support-app/openbox_session.h"
 #include "support-app/private_x_server.h"
 #include "support-app/x11_properties.h"
 
@@ -44,22 +44,8 @@ protected:
             GTEST_SKIP() << "runs only inside ActivityWindowOnX, on its private X server";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QString failure;
-        manager_ = startOpenbox(home_.path(), failure);
-        ASSERT_NE(manager_, nullptr) << failure.toStdString();
-        connection_ = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        ASSERT_TRUE(processEventsUntil([&] { return !x11Property(connection_, root, "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
-                                       activityOnXSettleMilliseconds))
-            << "openbox manages the screen";
-    }
-
-    void TearDown() override {
-        if (connection_) xcb_disconnect(connection_);
-        if (manager_) {
-            manager_->kill();
-            manager_->waitForFinished(5000);
-        }
+        ASSERT_TRUE(openbox_.start(failure, activityOnXSettleMilliseconds)) << failure.toStdString();
+        connection_ = openbox_.connection();
     }
 
     // The window opened by its presenter, once openbox has framed it and the window has been
@@ -84,8 +70,7 @@ protected:
         return frame;
     }
 
-    QTemporaryDir home_;
-    std::unique_ptr<QProcess> manager_;
+    OpenboxSession openbox_;
     xcb_connection_t* connection_ = nullptr;
 };
 

@@ -86,6 +86,25 @@ private:
     std::unique_ptr<FakeNotificationService> service_;
 };
 
+// Starts the folder's application on the X server DISPLAY names, without a tray, on `desktop`'s
+// bus, with a runtime folder of its own and `extra` over its environment; false when it did not
+// start.
+bool startApplication(QProcess& application, const ApplicationFolder& folder, const Desktop& desktop,
+                      const QProcessEnvironment& extra = {}) {
+    if (!QDir().mkpath(folder.path(QStringLiteral("run")))) return false;
+    QFile::setPermissions(folder.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = folder.onXWithoutTray();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+    for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
+    desktop.applyTo(environment);
+    static const QtLeakSuppressions suppressions;
+    suppressions.applyTo(environment);
+    application.setProcessEnvironment(environment);
+    application.setStandardOutputFile(QProcess::nullDevice());
+    application.start(folder.application(), {});
+    return application.waitForStarted(10'000);
+}
+
 // Starts the application with the pet on at each font size on a desktop of `bus`'s kind, and
 // reads its standard error once the pet's panel has settled.
 void expectNoPanelTraceAtEachFontSize(SessionBus bus) {
@@ -99,24 +118,16 @@ void expectNoPanelTraceAtEachFontSize(SessionBus bus) {
         const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
         const std::unique_ptr<QProcess> windowManager = startOpenbox(folder.path(QStringLiteral("home")), failure);
         if (!windowManager) GTEST_SKIP() << failure.toStdString();
-        for (const char* name : {"config/Kiv Control", "run"}) ASSERT_TRUE(QDir().mkpath(folder.path(QLatin1String(name))));
-        QFile::setPermissions(folder.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("config/Kiv Control"))));
         QFile preferences(folder.path(QStringLiteral("config/Kiv Control/preferences.json")));
         ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
         preferences.write(R"({"kiv.sessionPetEnabled": {"bool": true}})");
         preferences.close();
 
-        QProcessEnvironment environment = folder.onXWithoutTray();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_FONT_DPI"), QLatin1String(dpi));
-        desktop.applyTo(environment);
-        static const QtLeakSuppressions suppressions;
-        suppressions.applyTo(environment);
+        QProcessEnvironment fontSize;
+        fontSize.insert(QStringLiteral("QT_FONT_DPI"), QLatin1String(dpi));
         QProcess application;
-        application.setProcessEnvironment(environment);
-        application.setStandardOutputFile(QProcess::nullDevice());
-        application.start(folder.application(), {});
-        ASSERT_TRUE(application.waitForStarted(10'000));
+        ASSERT_TRUE(startApplication(application, folder, desktop, fontSize));
 
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection), 0);
@@ -162,18 +173,8 @@ QByteArray standardErrorOfAStart(const QString& runtimeState, bool installed) {
                                    "status) echo '" + status + "' ;;\n"
                                    "*) echo '" + refusal + "' ;;\n"
                                    "esac\n");
-    EXPECT_TRUE(QDir().mkpath(folder.path(QStringLiteral("run"))));
-    QFile::setPermissions(folder.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = folder.onXWithoutTray();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
-    Desktop(SessionBus::none).applyTo(environment);
-    static const QtLeakSuppressions suppressions;
-    suppressions.applyTo(environment);
     QProcess application;
-    application.setProcessEnvironment(environment);
-    application.setStandardOutputFile(QProcess::nullDevice());
-    application.start(folder.application(), {});
-    EXPECT_TRUE(application.waitForStarted(10'000));
+    EXPECT_TRUE(startApplication(application, folder, Desktop(SessionBus::none)));
     const auto asked = [&folder] {
         QFile record(folder.path(QStringLiteral("asked")));
         return record.open(QIODevice::ReadOnly) && record.readAll().contains("activity-signals\n");

@@ -13,6 +13,7 @@
 #include "panel/settings/morning_brief_card.h"
 #include "panel/updates/notice_banner.h"
 #include "panel/dialogs/panel_dialog_presenter.h"
+#include "panel/panel_notice_line.h"
 #include "panel/panel_scroll_anchor.h"
 #include "panel/server/server_controls_view.h"
 #include "panel/server/status_card_view.h"
@@ -99,6 +100,21 @@ void ControlPanel::buildSections() {
     placeSection(PanelSection::doctorCard, new DoctorCard(model_));
     placeSection(PanelSection::utilities, new UtilitiesCard(model_, state_));
     placeSection(PanelSection::footer, new ControlPanelFooter(model_));
+
+    noticeLine_ = new PanelNoticeLine(model_);
+    column_->insertWidget(column_->indexOf(section(PanelSection::controls)) + 1, noticeLine_);
+    connect(noticeLine_, &PanelNoticeLine::arrived, this, &ControlPanel::placeNotice);
+}
+
+void ControlPanel::placeNotice() {
+    // The user is where the control that made the notice was pressed: the line stands at the edge
+    // of that section nearer the control, and the view follows it where that edge is out of view,
+    // so that the sentence is read where the user looks.
+    PanelScrollAnchor::UserPlace place = scrollAnchor_->userPlace();
+    if (!place.section) place = {section(PanelSection::controls), true};
+    column_->removeWidget(noticeLine_);
+    column_->insertWidget(column_->indexOf(place.section) + (place.inLowerHalf ? 1 : 0), noticeLine_);
+    scrollAnchor_->bringIntoView(noticeLine_);
 }
 
 QWidget* ControlPanel::buildSyncedPanel() {
@@ -132,10 +148,11 @@ QWidget* ControlPanel::buildSyncedPanel() {
 
 void ControlPanel::placeSection(PanelSection section, QWidget* view) {
     Q_ASSERT(!sections_.contains(section));
-    int index = 0;
-    for (auto placed = sections_.cbegin(); placed != sections_.cend() && placed.key() < section; ++placed) {
-        ++index;
-    }
+    // Before the first section that follows it, else before the column's closing stretch; the
+    // notice line stays beside the section it stands after.
+    const auto following = sections_.upperBound(section);
+    int index = following != sections_.cend() ? column_->indexOf(following.value()) : column_->count() - 1;
+    if (index > 0 && column_->itemAt(index - 1)->widget() == noticeLine_) --index;
     sections_.insert(section, view);
     column_->insertWidget(index, view);
     scrollAnchor_->watch(view);

@@ -1,7 +1,8 @@
 #pragma once
 // The control panel: everything the user sees after clicking the menu-bar icon. A fixed-size,
 // scrolling column of sections (header, update row and notice, status card, server controls,
-// settings cards, footer), kept in step with the model, under the layers of its dialogs. Its size
+// settings cards, footer) and the line of an operation's notice beside the section the user is at,
+// kept in step with the model, under the layers of its dialogs. Its size
 // is its own, or less where its window's screen is smaller (the window's placement sets it).
 
 #include <QMap>
@@ -14,6 +15,7 @@
 
 class QVBoxLayout;
 class PanelDialogPresenter;
+class PanelNoticeLine;
 class PanelScrollAnchor;
 
 class ControlPanel : public QWidget {
@@ -50,6 +52,7 @@ private:
     void appeared();
     void followStatus();
     void showConditionalSections();
+    void placeNotice();
 
     ControllerModel& model_;
     OpenActivity openActivity_;
@@ -59,4 +62,5 @@ private:
     QMap<PanelSection, QWidget*> sections_;
     PanelDialogPresenter* dialogs_ = nullptr;
     PanelScrollAnchor* scrollAnchor_ = nullptr;
+    PanelNoticeLine* noticeLine_ = nullptr;
 };

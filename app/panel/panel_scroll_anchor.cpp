@@ -2,6 +2,7 @@
 #include "panel/panel_scroll_anchor.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QScrollArea>
@@ -24,6 +25,7 @@ PanelScrollAnchor::PanelScrollAnchor(QScrollArea* area, QObject* parent)
         keep();
         // The range that came is the one the column will keep: what shows now is the user's place.
         awaitingRange_ = false;
+        reveal();
         rememberSoon();
     });
     column_->installEventFilter(this);
@@ -70,6 +72,8 @@ void PanelScrollAnchor::remember(bool userScrolled) {
         const int top = control->mapTo(column_, QPoint(0, 0)).y() - scrolled;
         const bool inView = top + control->height() > 0 && top < area_->viewport()->height();
         keyboardSection_ = inView ? sectionOf(control) : nullptr;
+        if (keyboardSection_)
+            keyboardControlMiddle_ = control->mapTo(keyboardSection_, QPoint(0, control->height() / 2)).y();
     } else if (userScrolled || QApplication::focusWidget()) {
         // The keyboard went elsewhere, or the view moved on without it.
         keyboardSection_ = nullptr;
@@ -92,8 +96,36 @@ void PanelScrollAnchor::rememberSoon() {
     rememberQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         rememberQueued_ = false;
+        reveal();
         remember();
     });
+}
+
+void PanelScrollAnchor::bringIntoView(QWidget* widget) {
+    revealing_ = widget;
+    rememberSoon();
+}
+
+void PanelScrollAnchor::reveal() {
+    if (!revealing_ || revealing_->isHidden()) return;
+    // The widget was just placed: the layout passes still waiting set it and the column where they
+    // stand before its place is read.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!revealing_ || revealing_->isHidden()) return;
+    QScrollBar* bar = area_->verticalScrollBar();
+    const int top = revealing_->mapTo(column_, QPoint(0, 0)).y();
+    const int bottom = top + revealing_->height();
+    const int view = area_->viewport()->height();
+    int wanted = bar->value();
+    if (bottom > wanted + view) wanted = bottom - view;
+    if (top < wanted) wanted = top;
+    // The column has not grown to hold it yet: the widened range brings it.
+    if (wanted > bar->maximum()) return;
+    revealing_ = nullptr;
+    keeping_ = true;
+    bar->setValue(wanted);
+    keeping_ = false;
+    remember();
 }
 
 void PanelScrollAnchor::keep() {
@@ -121,6 +153,17 @@ void PanelScrollAnchor::releaseRoom(int value) {
     // Room the sections fill again, or no view needs, is given back whole.
     if (shown <= (needed >= 0 ? needed : column_->sizeHint().height())) column_->setMinimumHeight(0);
     else if (shown < kept) column_->setMinimumHeight(shown);
+}
+
+PanelScrollAnchor::UserPlace PanelScrollAnchor::userPlace() const {
+    QWidget* section = anchorSection();
+    const auto place = section ? remembered_.constFind(section) : remembered_.constEnd();
+    if (place == remembered_.constEnd()) return {section, false};
+    int middle = place->height / 2;
+    const QPoint pointer = area_->viewport()->mapFromGlobal(QCursor::pos());
+    if (section == keyboardSection_) middle = keyboardControlMiddle_;
+    else if (area_->viewport()->rect().contains(pointer)) middle = pointer.y() - place->top;
+    return {section, middle > place->height / 2};
 }
 
 QWidget* PanelScrollAnchor::anchorSection() const {

@@ -23,6 +23,17 @@ public:
     explicit PanelScrollAnchor(QScrollArea* area, QObject* parent = nullptr);
 
     void watch(QWidget* section);
+    // Where the user is, as the column last settled: the section that holds the user's place (see
+    // anchorSection), and whether the user's control in it (the keyboard's, else the one under the
+    // pointer) stands in its lower half.
+    struct UserPlace {
+        QWidget* section = nullptr;
+        bool inLowerHalf = false;
+    };
+    UserPlace userPlace() const;
+    // Once the column has settled, scrolls as little as it takes for `widget` (in the column, not
+    // a watched section) to show whole, and holds the user's place there from then on.
+    void bringIntoView(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +45,8 @@ private:
     void rememberSoon();
     // Scrolls so that the anchor stands where it was remembered.
     void keep();
+    // Brings the widget asked for into view once the column's range holds it.
+    void reveal();
     QWidget* anchorSection() const;
     // The focused control when it is in the column and shown.
     QWidget* keyboardControl() const;
@@ -54,10 +67,13 @@ private:
     // keyboard is nowhere (an operation disabled the control), dropped when it goes elsewhere or
     // the user scrolls without it.
     QPointer<QWidget> keyboardSection_;
+    // The middle of that control, down from its section's top.
+    int keyboardControlMiddle_ = 0;
     QPointer<QWidget> anchor_;
     bool keeping_ = false;
     // The last keep asked for a place beyond the scroll range, which the area widens only after it
     // has resized the column: nothing is remembered until the range has changed.
     bool awaitingRange_ = false;
     bool rememberQueued_ = false;
+    QPointer<QWidget> revealing_;
 };

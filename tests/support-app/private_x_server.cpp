@@ -63,9 +63,9 @@ xcb_connection_t* PrivateXServerTest::connect() {
 }
 
 void runChildTestsOnPrivateXServer(const char* childVariable, const QString& filter, int tests,
-                                   const QProcessEnvironment& extra) {
+                                   const QProcessEnvironment& extra, const QStringList& screens) {
     QString failure;
-    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure, screens);
     if (!server) GTEST_SKIP() << failure.toStdString();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

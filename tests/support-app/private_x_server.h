@@ -27,11 +27,13 @@ private:
 };
 
 // Runs the tests `filter` names in a copy of this executable started on a private X server of its
-// own, with Qt's xcb platform, `childVariable` set to 1 and `environment` over the rest (unscaled
-// unless it says), and expects `tests` of them to pass. A test application keeps the platform it
-// started with, offscreen for every folder, so its X tests run in such a copy.
+// own (one X screen for each of `screens`), with Qt's xcb platform, `childVariable` set to 1 and
+// `environment` over the rest (unscaled unless it says), and expects `tests` of them to pass. A
+// test application keeps the platform it started with, offscreen for every folder, so its X tests
+// run in such a copy.
 void runChildTestsOnPrivateXServer(const char* childVariable, const QString& filter, int tests,
-                                   const QProcessEnvironment& environment = {});
+                                   const QProcessEnvironment& environment = {},
+                                   const QStringList& screens = {QStringLiteral("1024x768x24")});
 
 // openbox (Debian package openbox), a window manager that keeps four workspaces, started on the X
 // server DISPLAY names with its own settings under `home`, not the user's; null, with the reason,

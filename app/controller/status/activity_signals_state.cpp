@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "models/status/server_state_words.h"
-
 namespace {
 
 constexpr double loadLimitSeconds = 45;
@@ -37,7 +35,7 @@ void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()>
         } else if (!result.wasCancelled()) {
             const QString description = result.error().errorDescription();
             activitySignalsError.set(description);
-            failureLog_.failed(server_state_words::failureLine(core_.status.get(), description));
+            failureLog_.failed(core_.status.get(), description);
         }
         if (done) done();
     }));

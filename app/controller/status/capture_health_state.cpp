@@ -2,8 +2,6 @@
 // generation test, and the meeting-audio notifications and permission check the watch drives.
 #include "controller/status/capture_health_state.h"
 
-#include "models/status/server_state_words.h"
-
 namespace {
 
 constexpr double meetingAudioWatchLimitSeconds = 20;
@@ -55,8 +53,7 @@ void CaptureHealthState::loadMeetingAudioWatch(std::function<void()> done) {
             if (generation != meetingAudioGeneration_ || result.wasCancelled()) return done();
             if (!result.succeeded()) {
                 // The ledger and the notifications stay: the next answer decides about them.
-                meetingAudioFailureLog_.failed(
-                    server_state_words::failureLine(core_.status.get(), result.error().errorDescription()));
+                meetingAudioFailureLog_.failed(core_.status.get(), result.error().errorDescription());
                 meetingAudio.set({});
                 return done();
             }

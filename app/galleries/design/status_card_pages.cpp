@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "panel/panel_notice_line.h"
 #include "panel/server/server_controls_view.h"
 #include "panel/server/status_card.h"
 #include "panel/server/status_card_view.h"
@@ -146,8 +147,9 @@ QWidget* situationColumn(const Situation& situation) {
     layout->addWidget(card);
     auto* controls = new ServerControlsView;
     controls->setControls(
-        describeServerControls(ServerControlsInputs{status, false, situation.progress, situation.notice}));
+        describeServerControls(ServerControlsInputs{status, false, situation.progress}));
     layout->addWidget(controls);
+    if (situation.notice) layout->addWidget(PanelNoticeLine::drawn(*situation.notice));
     layout->addStretch(1);
     return column;
 }

@@ -109,6 +109,11 @@ QString failureLine(const ServerStatus& status, const QString& failure) {
     return words ? words->title : failure;
 }
 
+bool restsQuietly(const ServerStatus& status) {
+    const KnownState state = knownState(status);
+    return state == KnownState::notInstalled || state == KnownState::stopped;
+}
+
 std::optional<QString> anotherUsersPorts(const ServerStatus& status) {
     if (!status.portsHeldByAnotherUser) return std::nullopt;
     return QStringLiteral("Ports 3141/3143 are held by a program of another user of this computer, which Kiv Control "

@@ -50,6 +50,9 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status);
 // words for that state, whatever the helper's failure said ("Server stopped" from a server that
 // is not installed); else the failure as given.
 QString failureLine(const ServerStatus& status, const QString& failure);
+// The server is in a state the panel shows as an ordinary one, not as trouble: not installed yet
+// (the first state of every computer) or stopped. A call that fails then has failed for no fault.
+bool restsQuietly(const ServerStatus& status);
 // Another user's program on the server's ports, in the helper's words for it (its refusal of
 // install, Start and Repair): "Ports 3141/3143 are held by a program of another user of this
 // computer, which Kiv Control can neither see nor stop. Ask that user to stop it before starting

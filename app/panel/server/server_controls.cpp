@@ -106,6 +106,5 @@ ServerControls describeServerControls(const ServerControlsInputs& inputs) {
     if (!offersLifecycleButton(controls) && !controls.situation && !inputs.operationProgress && !warningSaysTheWayBack)
         controls.wayBack = server_state_words::wayBack(status);
     controls.progressLine = inputs.operationProgress;
-    controls.noticeLine = inputs.notice;
     return controls;
 }

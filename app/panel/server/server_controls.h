@@ -2,7 +2,7 @@
 // Which server lifecycle controls the panel shows and which are enabled, decided from the last
 // status and the running operation: the button row (restart, stop, start, update, install), the
 // note for a server the app does not manage yet with its own buttons, the ownership warning and
-// the progress and result lines. ServerControlsView draws it.
+// the progress line. ServerControlsView draws it.
 
 #include <QList>
 #include <QString>
@@ -54,7 +54,6 @@ struct ServerControlsInputs {
     ServerStatus status;
     bool busy = false;
     std::optional<QString> operationProgress;
-    std::optional<CoreNotice> notice;
 };
 
 struct ServerControls {
@@ -69,8 +68,6 @@ struct ServerControls {
     std::optional<ServerSituationNote> situation;
     std::optional<QString> ownerConflictWarning;
     std::optional<QString> progressLine;
-    // Drawn as a failure when it tells of one, else as the success line.
-    std::optional<CoreNotice> noticeLine;
 
     bool operator==(const ServerControls&) const = default;
 };

@@ -37,9 +37,6 @@ void ServerControlsView::setControls(const ServerControls& controls) {
                         Qt::AlignHCenter});
     if (controls_.progressLine)
         widgets.append({new PanelLabel(*controls_.progressLine, panel_type::caption(), PanelTone::secondary)});
-    if (controls_.noticeLine)
-        widgets.append({new PanelLabel(controls_.noticeLine->text, panel_type::caption(),
-                                       controls_.noticeLine->failure ? PanelTone::red : PanelTone::green)});
     replaceColumnWidgets(column_, widgets);
 }
 

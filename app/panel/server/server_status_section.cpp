@@ -21,7 +21,7 @@ StatusCardInputs statusCardInputs(ControllerModel& model) {
 
 ServerControlsInputs serverControlsInputs(ControllerModel& model) {
     const CoreState& core = model.core();
-    return ServerControlsInputs{core.status.get(), core.busy(), core.operationProgress.get(), core.notice.get()};
+    return ServerControlsInputs{core.status.get(), core.busy(), core.operationProgress.get()};
 }
 
 std::optional<PanelConfirmation> run(ControllerModel& model, const StatusCardAction& action) {

@@ -20,6 +20,7 @@
 #include "models/pet/pet_panel_placement.h"
 #include "platform/windows/all_workspaces.h"
 #include "platform/windows/compositor_presence.h"
+#include "platform/windows/pointer_buttons.h"
 #include "platform/windows/task_lists.h"
 #include "platform/windows/window_shape.h"
 
@@ -207,6 +208,9 @@ void PetPanel::repaintDrawn(const QRect& painted) {
 
 void PetPanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    // The window manager moving the pet while a button is held is the user's drag (an Alt+drag),
+    // whose press the window manager took before it could reach the pet.
+    if (!heldByUser_ && !isAppliedGeometry() && pointerButtonHeld()) heldByUser_ = true;
     saveSoon_.start();
     if (!isAppliedGeometry() && heldByUser_) presenter_.windowDidMove();
 }

@@ -3,7 +3,8 @@
 // lists and switchers under its own name, shown without taking the focus and able to take it only
 // while the message card is open, translucent, dragged by its background, its frame kept in the
 // preferences under "KivSessionPet". It hosts the root view the presenter asks for and reports the
-// moves and resizes it did not make itself.
+// moves and resizes it did not make itself; a move the window manager makes while a pointer button
+// is held (an Alt+drag) is the user's, kept as a drag by its background is.
 
 #include <QPoint>
 #include <QRect>

@@ -2,6 +2,7 @@
 // all the height it needs as soon as the card is drawn, the sections below stay clear of it, and
 // the column scrolls instead of squashing what does not fit in the panel.
 #include <QFile>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
@@ -300,3 +301,88 @@ TEST_F(ControlPanelLayoutTest, wheelTurnsOverAControlAreLeftToTheColumnAndLeaveT
 }
 
 }  // namespace
+
+namespace {
+
+// A press whose operation leaves a notice: the utilities card's button, where the view stands when
+// it is pressed (its top `buttonAt` pixels into the view, or the view at the column's end), and
+// the answer.
+struct NoticePress {
+    const char* button;
+    std::optional<int> buttonAt;
+    const char* command;
+    const char* message;
+    const char* notice;
+};
+
+}  // namespace
+
+// The notice a press makes shows whole in the view, at the edge of the control's section nearer
+// the control, and the control stays in view: a table over controls at the top and near the end of
+// the tallest card, pressed near the view's top, lower in it, and with the view at the column's end.
+TEST_F(ControlPanelLayoutTest, theNoticeAPressMakesShowsInTheViewBesideItsControl) {
+    const NoticePress presses[] = {
+        {"Copy Pairing Token", 520, "token", "Pairing token copied for 60 seconds",
+         "Pairing token copied for 60 seconds"},
+        {"Copy Pairing Token", 40, "token", "Pairing token copied for 60 seconds",
+         "Pairing token copied for 60 seconds"},
+        {"Copy Report", std::nullopt, "report", "Redacted report ready", "Redacted report copied"},
+        {"Run Doctor", 200, "doctor", "Doctor complete", "Doctor complete"},
+        {"Run Doctor", 30, "doctor", "Doctor complete", "Doctor complete"},
+    };
+    // Each press ends with a status refresh, after which the next may run.
+    answerFollowUpsAutomatically();
+    helper.replyAutomatically(QStringLiteral("status"), goldenReply("status-golden.json"));
+    for (const NoticePress& press : presses) {
+        SCOPED_TRACE(std::string(press.button) + " at " + (press.buttonAt ? std::to_string(*press.buttonAt) : "end"));
+        model().core().notice.set(std::nullopt);
+        publishStatus(tallCardStatus());
+        processPendingEvents();
+        QScrollArea* scroll = scrollArea(panel());
+        QWidget* section = panel().section(PanelSection::utilities);
+        const auto shownButton = [&] {
+            QAbstractButton* found = nullptr;
+            for (auto* shown : section->findChildren<QAbstractButton*>())
+                if (shown->text() == QLatin1String(press.button) && shown->isVisible()) found = shown;
+            return found;
+        };
+        ASSERT_NE(shownButton(), nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(press.buttonAt ? shownButton()->mapTo(scroll->widget(), QPoint(0, 0)).y() - *press.buttonAt
+                                     : bar->maximum());
+        processPendingEvents();
+        QAbstractButton* button = shownButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(scroll->viewport()->rect().contains(button->mapTo(scroll->viewport(), QPoint(0, 0))));
+        // The card redraws its buttons as the notice comes: the pressed one is found again by its place.
+        const QPoint placeInSection = button->mapTo(section, QPoint(0, 0));
+
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        QTest::mouseClick(button, Qt::LeftButton);
+        processPendingEvents();
+        const JSONObject details =
+            QLatin1String(press.command) == QLatin1String("report") ? JSONObject{{"report", JSONValue(QStringLiteral("{}"))}}
+                                                                    : JSONObject{};
+        answer(QLatin1String(press.command), ScriptedHelperRunner::success(details, QLatin1String(press.message)));
+        processPendingEvents();
+        ASSERT_EQ(model().core().notice.get(), CoreNotice(QLatin1String(press.notice)));
+
+        QLabel* notice = nullptr;
+        for (auto* label : scroll->widget()->findChildren<QLabel*>())
+            if (label->text() == QLatin1String(press.notice) && label->isVisible()) notice = label;
+        ASSERT_NE(notice, nullptr) << "the notice is drawn";
+        const QRect noticeInView(notice->mapTo(scroll->viewport(), QPoint(0, 0)), notice->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(noticeInView))
+            << "the notice stands at " << noticeInView.y() << " of a view " << scroll->viewport()->height() << " high";
+        QWidget* pressed = nullptr;
+        for (auto* shown : section->findChildren<QAbstractButton*>())
+            if ((shown->text() == QLatin1String(press.button) || shown->text() == QStringLiteral("Copied")) &&
+                shown->isVisible() && shown->mapTo(section, QPoint(0, 0)) == placeInSection)
+                pressed = shown;
+        ASSERT_NE(pressed, nullptr);
+        EXPECT_TRUE(scroll->viewport()->rect().contains(
+            QRect(pressed->mapTo(scroll->viewport(), QPoint(0, 0)), pressed->size())))
+            << "the control that made it stays in view";
+        ASSERT_TRUE(processEventsUntil([&] { return !model().core().busy(); }, 5000)) << "the press's work ends";
+    }
+}

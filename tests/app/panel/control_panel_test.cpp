@@ -15,6 +15,7 @@
 #include "panel/control_panel_footer.h"
 #include "panel/control_panel_header.h"
 #include "panel/panel_header_look.h"
+#include "panel/panel_notice_line.h"
 #include "panel_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
@@ -35,12 +36,14 @@ protected:
 
 class ControlPanelTest : public PanelFixture {
 protected:
-    // The placed sections from top to bottom, as the column lays them out.
+    // The placed sections from top to bottom, as the column lays them out (the notice line, which
+    // moves to where the user is, left out).
     QList<QWidget*> columnOrder() {
         QList<QWidget*> order;
         QLayout* column = panel().section(PanelSection::header)->parentWidget()->layout();
         for (int index = 0; index < column->count(); ++index)
-            if (QWidget* widget = column->itemAt(index)->widget()) order << widget;
+            if (QWidget* widget = column->itemAt(index)->widget(); widget && !qobject_cast<PanelNoticeLine*>(widget))
+                order << widget;
         return order;
     }
     ControlPanelHeader* header() { return static_cast<ControlPanelHeader*>(panel().section(PanelSection::header)); }

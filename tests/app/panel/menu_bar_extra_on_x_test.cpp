@@ -2,7 +2,6 @@
 // server): the tray's panel, a popup at its icon, is left out of task lists and pagers, while the
 // plain window that stands in for a missing tray is the application's one window and is listed,
 // also after a tray came and went.
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "panel/control_panel.h"
 #include "panel/menu_bar_extra.h"
 #include "support-app/event_loop.h"
+#include "support-app/openbox_session.h"
 #include "support-app/private_x_server.h"
 #include "support-app/x11_properties.h"
 #include "switched_tray.h"
@@ -28,24 +28,11 @@ protected:
             GTEST_SKIP() << "runs only inside MenuBarExtraOnX, on its private X server";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QString failure;
-        manager_ = startOpenbox(home_.path(), failure);
-        ASSERT_NE(manager_, nullptr) << failure.toStdString();
-        connection_ = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        ASSERT_TRUE(processEventsUntil([&] { return !x11Property(connection_, root, "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
-                                       panelOnXSettleMilliseconds))
-            << "openbox manages the screen";
+        ASSERT_TRUE(openbox_.start(failure, panelOnXSettleMilliseconds)) << failure.toStdString();
+        connection_ = openbox_.connection();
     }
 
-    void TearDown() override {
-        if (connection_) xcb_disconnect(connection_);
-        if (manager_) {
-            manager_->kill();
-            manager_->waitForFinished(5000);
-        }
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
+    void TearDown() override { QApplication::setQuitOnLastWindowClosed(false); }
 
     // The window's states once the window manager has it mapped, `listed` says what it shows and
     // it holds `held`, if one is named: the manager may set the window's states in more than one
@@ -64,8 +51,7 @@ protected:
         return states;
     }
 
-    QTemporaryDir home_;
-    std::unique_ptr<QProcess> manager_;
+    OpenboxSession openbox_;
     xcb_connection_t* connection_ = nullptr;
 };
 

@@ -37,7 +37,7 @@ QString situation(const ServerControls& controls) {
 }
 
 ServerControls controlsFor(const ServerStatus& status, bool busy = false) {
-    return describeServerControls(ServerControlsInputs{status, busy, std::nullopt, std::nullopt});
+    return describeServerControls(ServerControlsInputs{status, busy, std::nullopt});
 }
 
 ServerStatus statusIn(const QString& state) {
@@ -156,7 +156,7 @@ TEST(ServerControls, everyStateWithoutALifecycleButtonSaysWhatBringsTheServerBac
               "Your server answers but is not ready for work. Choose Open Logs below to see why, then refresh.")
         << "a server managed in place has no installation to repair";
     EXPECT_FALSE(describeServerControls(ServerControlsInputs{verifiedManaged("managedDegraded"), true,
-                                                             QStringLiteral("Draining\u2026"), std::nullopt})
+                                                             QStringLiteral("Draining\u2026")})
                      .wayBack)
         << "an operation of ours passes through the state; its progress line says what happens";
 }
@@ -266,11 +266,10 @@ TEST(ServerControls, aPortHeldByAnotherUserIsNamedAsTheHelperNamesIt) {
     }
 }
 
-TEST(ServerControls, progressAndNoticeLinesShowTogether) {
-    const ServerControls controls = describeServerControls(
-        ServerControlsInputs{statusIn("stopped"), true, QStringLiteral("Restarting server"), QStringLiteral("Saved")});
+TEST(ServerControls, theProgressLineShowsWhileAnOperationRuns) {
+    const ServerControls controls =
+        describeServerControls(ServerControlsInputs{statusIn("stopped"), true, QStringLiteral("Restarting server")});
     EXPECT_EQ(controls.progressLine, "Restarting server");
-    EXPECT_EQ(controls.noticeLine, "Saved");
 }
 
 }  // namespace

@@ -489,10 +489,14 @@ TEST_F(SettingsCardsTest, theLaunchersMarksWarningSaysWhatTheBarSaysOfTheServer)
     EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: Server stopped")) << "it follows the status";
 }
 
-// The log tells a failed load in the words the screen gives it, whatever the runtime state.
+// The log tells a failed load in the words the screen gives it, whatever the runtime state, and
+// tells nothing while the server rests in a state the panel shows as ordinary (not installed yet,
+// stopped): no failure happened there.
 TEST_F(SettingsCardsTest, theLogTellsAFailedLoadInTheLaunchersWords) {
     ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
     launcher.show();
+    // A failure is logged once while it lasts, so one lasting through several states is one line.
+    QStringList logged;
     for (const server_state_words::RuntimeStateWords& state : server_state_words::runtimeStates()) {
         publishStatus({{"runtimeState", state.state}});
         model().activitySignals().loadActivitySignals(true);
@@ -500,10 +504,13 @@ TEST_F(SettingsCardsTest, theLogTellsAFailedLoadInTheLaunchersWords) {
         processPendingEvents();
         const QString told = server_state_words::failureLine(model().core().status.get(), "Server stopped");
         EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: " + told)) << state.state.toStdString();
-        EXPECT_EQ(desktop.log.lines.last(), "activity-signals: failed: " + told) << state.state.toStdString();
+        const QString line = "activity-signals: failed: " + told;
+        if (!server_state_words::restsQuietly(model().core().status.get()) && (logged.isEmpty() || logged.last() != line))
+            logged << line;
     }
-    EXPECT_TRUE(desktop.log.lines.contains("activity-signals: failed: Server not installed"));
-    EXPECT_TRUE(desktop.log.lines.contains("activity-signals: failed: Ownership conflict"));
+    EXPECT_EQ(desktop.log.lines.filter("activity-signals: failed: "), logged);
+    EXPECT_TRUE(logged.contains("activity-signals: failed: Ownership conflict"));
+    EXPECT_FALSE(logged.contains("activity-signals: failed: Server not installed"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/controller/controller_fixture.h"
 #include "design/buttons/kiv_button.h"
 #include "panel/widgets/panel_widgets.h"
+#include "panel/panel_notice_line.h"
 #include "panel/server/server_controls_view.h"
 #include "panel/server/status_card_view.h"
 #include "support-app/event_loop.h"
@@ -176,6 +177,8 @@ TEST_F(StatusViewsTest, theControlsRunLifecycleOperationsAndAskBeforeDisruptiveO
 TEST_F(StatusViewsTest, theButtonRowWaitsWhileBusyAndInstallsTheCurrentRelease) {
     ServerControlsView controls(model());
     controls.show();
+    PanelNoticeLine notice(model());
+    notice.show();
     publish({{"runtimeState", "notInstalled"}});
     button(controls, "Install Server")->click();
     EXPECT_EQ(helper.request(latestCall("install")).arguments, (QStringList{"install", "--version", "latest"}));
@@ -191,7 +194,7 @@ TEST_F(StatusViewsTest, theButtonRowWaitsWhileBusyAndInstallsTheCurrentRelease) 
     ASSERT_TRUE(processEventsUntil([&] { return !model().core().busy(); }));
     settle();
     EXPECT_EQ(buttonTitles(controls), (QStringList{"Start", "Update Server"}));
-    EXPECT_THAT(texts(controls), testing::Contains(QString("Installed 6.30.1")));
+    EXPECT_THAT(texts(notice), testing::Contains(QString("Installed 6.30.1")));
     button(controls, "Start")->click();
     EXPECT_EQ(helper.request(latestCall("start")).arguments, QStringList{"start"});
 }
@@ -204,6 +207,8 @@ TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
     answerFollowUpsAutomatically();
     ServerControlsView controls(model());
     controls.show();
+    PanelNoticeLine notice(model());
+    notice.show();
     const JSONObject healthy{{"running", JSONValue(true)},          {"runtimeState", "managedHealthy"},
                              {"installed", JSONValue(true)},        {"managedContract", JSONValue(true)},
                              {"ownershipVerified", JSONValue(true)}};
@@ -222,7 +227,7 @@ TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
         settle();
     };
     operate("start", started);
-    EXPECT_THAT(texts(controls), testing::Contains(started));
+    EXPECT_THAT(texts(notice), testing::Contains(started));
 
     model().statusRefresh().refresh(true);
     answer("status", statusReply(degraded));
@@ -230,7 +235,7 @@ TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
     EXPECT_EQ(buttonTitles(controls), QStringList{"Update Server"});
     EXPECT_FALSE(button(controls, "Update Server")->isEnabled());
     EXPECT_THAT(texts(controls), testing::Contains(waitForWork));
-    EXPECT_THAT(texts(controls), testing::Not(testing::Contains(started)));
+    EXPECT_THAT(texts(notice), testing::Not(testing::Contains(started)));
 
     degraded.insert("meetingSyncActive", JSONValue(false));
     model().statusRefresh().refresh(true);
@@ -242,7 +247,7 @@ TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
     operate("repair", QStringLiteral("Managed runtime repaired"));
     EXPECT_EQ(buttonTitles(controls), (QStringList{"Restart", "Stop", "Update Server"}));
     EXPECT_THAT(texts(controls), testing::Not(testing::Contains(wayBack)));
-    EXPECT_THAT(texts(controls), testing::Contains(QString("Managed runtime repaired")));
+    EXPECT_THAT(texts(notice), testing::Contains(QString("Managed runtime repaired")));
 }
 
 TEST_F(StatusViewsTest, detachedViewsOnlyReportTheirButtons) {
@@ -347,12 +352,12 @@ TEST_F(StatusViewsTest, aHiddenFoldersDotStandsClearOfTheSlashBeforeIt) {
     EXPECT_EQ(checked, 2) << "the hint and the places looked in";
 }
 
-// A refresh of today's messages that the server refused posts its failure under the controls: it
+// A refresh of today's messages that the server refused posts its failure in the notice line: it
 // reads as a failure, not in the green of success, and it goes once the server is down, when it
 // would no longer be true.
-TEST_F(StatusViewsTest, aFailureUnderTheControlsIsDrawnAsOneAndGoesWithTheServer) {
+TEST_F(StatusViewsTest, aFailureInTheNoticeLineIsDrawnAsOneAndGoesWithTheServer) {
     publish(JSONObject{{"running", JSONValue(true)}, {"runtimeState", "managedHealthy"}, {"installed", JSONValue(true)}});
-    ServerControlsView view(model());
+    PanelNoticeLine view(model());
     view.show();
     const QString refused = QStringLiteral("The server could not list today's messages (HTTP 500)");
     model().recentTurns().refreshRecentMessages();

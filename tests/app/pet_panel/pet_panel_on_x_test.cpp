@@ -35,6 +35,7 @@
 #include "models/pet/pet_panel_placement.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
+#include "support-app/fake_x_input.h"
 #include "support-app/private_x_server.h"
 #include "support-app/x11_properties.h"
 
@@ -290,6 +291,37 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
     EXPECT_EQ(openAfterMove.size(), open.size());
     pet().petExpanded.set(false);
     EXPECT_EQ(settledAt(draggedCorner), dragged);
+}
+
+// The window manager moves the pet while the user holds a button (an Alt+drag, whose press the pet
+// never sees): the pet rests there, and the frame kept for the next start is that one.
+TEST_F(PetPanelOnXChild, AMoveTheWindowManagerMadeUnderTheUsersHandIsKept) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect resting = settledAt(QPoint(screen.right() + 1 - 280, screen.bottom() + 1 - 28));
+    panel_->savePendingFrame();
+
+    if (!fakeXButton(1, true)) GTEST_SKIP() << "no XTest library to hold a button with";
+    const QPoint moved = resting.topLeft() - QPoint(120, 90);
+    const std::uint32_t position[] = {std::uint32_t(moved.x()), std::uint32_t(moved.y())};
+    xcb_configure_window(connection_, xcb_window_t(panel_->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         position);
+    xcb_flush(connection_);
+    const bool seen = processEventsUntil([&] { return panel_->pos() == moved; }, petOnXSettleMilliseconds);
+    fakeXButton(1, false);
+    ASSERT_TRUE(seen) << "the pet saw the move";
+    processPendingEvents();
+    panel_->savePendingFrame();
+
+    const std::optional<QVariantMap> stored = preferences.dictionaryValue(PetPanel::autosaveKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(QRectF(stored->value("x").toDouble(), stored->value("y").toDouble(), stored->value("width").toDouble(),
+                     stored->value("height").toDouble()),
+              panel_->frame());
+    EXPECT_EQ(panel_->geometry(), QRect(moved, resting.size())) << "the pet rests where it was left";
+    EXPECT_EQ(presenter_->restingAnchor(), panel_->frame().topLeft());
 }
 
 // A dock or a window switcher lists a window unless it asks to be left out: the pet is no window
@@ -560,17 +592,18 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
-    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 9);
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 10);
 }
 
 // On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
 // opacity: the window's edges were hardened only at one pixel to a point, and its cut, in points,
-// rounded by Qt, so the ledger's ends showed near-black again. Every test but the placement, which
-// counts in the X server's pixels what Qt counts in points.
+// rounded by Qt, so the ledger's ends showed near-black again. Every test but the placements, which
+// count in the X server's pixels what Qt counts in points.
 TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEdge) {
     for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(std::string("scaled by ") + scale);
-        petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*"),
+        petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*:"
+                                      "PetPanelOnXChild.AMoveTheWindowManager*"),
                        QString::fromLatin1(scale), 7);
     }
 }

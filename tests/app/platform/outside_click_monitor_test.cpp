@@ -3,13 +3,13 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <xcb/xinput.h>
 
 #include "platform/windows/outside_click_monitor_activation.h"
 #include "platform/windows/outside_click_monitor_x11.h"
 #include "support-app/event_loop.h"
+#include "support-app/fake_x_input.h"
 #include "support-app/private_x_server.h"
 
 namespace {
@@ -72,29 +72,6 @@ TEST(OutsideClickMonitorTest, SelectsRawPressesOnAnXServerAndStopsAgain) {
     xcb_disconnect(connection);
 }
 
-// Presses a mouse button on the X server through the XTest extension, loaded at run time so that
-// the build needs no XTest headers; false when the libraries are missing.
-bool outsideClickFakePress(unsigned button) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11 || !xtest) return false;
-    using OpenDisplay = void* (*)(const char*);
-    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
-    using DisplayCall = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto fake = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
-    auto sync = reinterpret_cast<DisplayCall>(dlsym(x11, "XFlush"));
-    auto close = reinterpret_cast<DisplayCall>(dlsym(x11, "XCloseDisplay"));
-    if (!open || !fake || !sync || !close) return false;
-    void* display = open(nullptr);
-    if (!display) return false;
-    fake(display, button, 1, 0);
-    fake(display, button, 0, 0);
-    sync(display);
-    close(display);
-    return true;
-}
-
 TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
@@ -106,8 +83,8 @@ TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
     int clicks = 0;
     monitor->install([&] { ++clicks; });
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    if (!outsideClickFakePress(2)) GTEST_SKIP() << "no XTest library to press a button with";
-    outsideClickFakePress(3);
+    if (!fakeXClick(2)) GTEST_SKIP() << "no XTest library to press a button with";
+    fakeXClick(3);
     // The test's connection is not Qt's, so its events are handed to the filter by hand.
     int taken = 0;
     const QDeadlineTimer deadline(1000);

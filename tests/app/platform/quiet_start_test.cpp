@@ -2,12 +2,14 @@
 // set (QT_FONT_DPI 96, 144 and 192) and on the desktops it meets (no session bus, as where none
 // runs; a bus with no notification service, as the one dbus-x11 starts for an X session; a bus
 // with one): whatever else the desktop makes it say, its standard error carries no trace of how
-// the pet's panel was placed.
+// the pet's panel was placed. And started on a computer where the server is not installed yet, or
+// installed and stopped, it says no failure at all: the panel shows those states as ordinary ones.
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,6 +86,25 @@ private:
     std::unique_ptr<FakeNotificationService> service_;
 };
 
+// Starts the folder's application on the X server DISPLAY names, without a tray, on `desktop`'s
+// bus, with a runtime folder of its own and `extra` over its environment; false when it did not
+// start.
+bool startApplication(QProcess& application, const ApplicationFolder& folder, const Desktop& desktop,
+                      const QProcessEnvironment& extra = {}) {
+    if (!QDir().mkpath(folder.path(QStringLiteral("run")))) return false;
+    QFile::setPermissions(folder.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = folder.onXWithoutTray();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+    for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
+    desktop.applyTo(environment);
+    static const QtLeakSuppressions suppressions;
+    suppressions.applyTo(environment);
+    application.setProcessEnvironment(environment);
+    application.setStandardOutputFile(QProcess::nullDevice());
+    application.start(folder.application(), {});
+    return application.waitForStarted(10'000);
+}
+
 // Starts the application with the pet on at each font size on a desktop of `bus`'s kind, and
 // reads its standard error once the pet's panel has settled.
 void expectNoPanelTraceAtEachFontSize(SessionBus bus) {
@@ -97,24 +118,16 @@ void expectNoPanelTraceAtEachFontSize(SessionBus bus) {
         const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
         const std::unique_ptr<QProcess> windowManager = startOpenbox(folder.path(QStringLiteral("home")), failure);
         if (!windowManager) GTEST_SKIP() << failure.toStdString();
-        for (const char* name : {"config/Kiv Control", "run"}) ASSERT_TRUE(QDir().mkpath(folder.path(QLatin1String(name))));
-        QFile::setPermissions(folder.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("config/Kiv Control"))));
         QFile preferences(folder.path(QStringLiteral("config/Kiv Control/preferences.json")));
         ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
         preferences.write(R"({"kiv.sessionPetEnabled": {"bool": true}})");
         preferences.close();
 
-        QProcessEnvironment environment = folder.onXWithoutTray();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_FONT_DPI"), QLatin1String(dpi));
-        desktop.applyTo(environment);
-        static const QtLeakSuppressions suppressions;
-        suppressions.applyTo(environment);
+        QProcessEnvironment fontSize;
+        fontSize.insert(QStringLiteral("QT_FONT_DPI"), QLatin1String(dpi));
         QProcess application;
-        application.setProcessEnvironment(environment);
-        application.setStandardOutputFile(QProcess::nullDevice());
-        application.start(folder.application(), {});
-        ASSERT_TRUE(application.waitForStarted(10'000));
+        ASSERT_TRUE(startApplication(application, folder, desktop, fontSize));
 
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection), 0);
@@ -145,6 +158,49 @@ TEST(QuietStart, NoTraceOfThePanelOnABusWithoutNotifications) {
 
 TEST(QuietStart, NoTraceOfThePanelOnABusWithNotifications) {
     expectNoPanelTraceAtEachFontSize(SessionBus::withNotifications);
+}
+
+// A start on a computer whose server is in the state `runtimeState`: the stand-in helper answers the
+// status so and refuses every call to the server as the helper does while nothing answers; the
+// application's standard error, once it has asked the server for the Activity sections' marks.
+QByteArray standardErrorOfAStart(const QString& runtimeState, bool installed) {
+    const QByteArray status = R"({"ok":true,"message":"","details":{"runtimeState":")" + runtimeState.toUtf8() +
+                              R"(","installed":)" + (installed ? "true" : "false") + R"(,"running":false}})";
+    const QByteArray refusal = R"({"ok":false,"message":"Could not connect to the Kiv server","details":{}})";
+    const ApplicationFolder folder("#!/bin/sh\n"
+                                   "echo \"$1\" >> \"$(dirname \"$0\")/../asked\"\n"
+                                   "case \"$1\" in\n"
+                                   "status) echo '" + status + "' ;;\n"
+                                   "*) echo '" + refusal + "' ;;\n"
+                                   "esac\n");
+    QProcess application;
+    EXPECT_TRUE(startApplication(application, folder, Desktop(SessionBus::none)));
+    const auto asked = [&folder] {
+        QFile record(folder.path(QStringLiteral("asked")));
+        return record.open(QIODevice::ReadOnly) && record.readAll().contains("activity-signals\n");
+    };
+    EXPECT_TRUE(processEventsUntil(asked, 60'000)) << "the marks were asked for";
+    // The refusal's answer is read in the turns after the helper has ended.
+    QThread::msleep(1000);
+    application.kill();
+    application.waitForFinished(10'000);
+    return application.readAllStandardError();
+}
+
+TEST(QuietStart, NoFailureOnStandardErrorWhileTheServerRestsAsThePanelShowsIt) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure, {QStringLiteral("1280x720x24")});
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    const struct {
+        const char* runtimeState;
+        bool installed;
+    } states[] = {{"notInstalled", false}, {"stopped", true}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.runtimeState);
+        const QString standardError =
+            QString::fromUtf8(standardErrorOfAStart(QLatin1String(state.runtimeState), state.installed));
+        EXPECT_FALSE(standardError.contains(QStringLiteral("failed"))) << standardError.toStdString();
+    }
 }
 
 }  // namespace

@@ -66,9 +66,8 @@ public:
     using InstallTest::InstallTest;
 
     static void SetUpTestSuite() {
-        if (nodeAndNpmAvailable()) npm = std::make_unique<NpmReplay>();
+        if (nodeAndNpmAvailable()) npm = &NpmReplay::ofThisProcess();
     }
-    static void TearDownTestSuite() { npm.reset(); }
 
     void SetUp() override {
         if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
@@ -352,7 +351,7 @@ protected:
         return helperRun({"status"});
     }
 
-    inline static std::unique_ptr<NpmReplay> npm;
+    inline static const NpmReplay* npm = nullptr;
     std::unique_ptr<SmallDisk> disk;
 };
 

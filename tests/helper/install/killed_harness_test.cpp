@@ -4,6 +4,7 @@
 // server started detached in a session of its own; the disk mounted over the home is detached, and
 // the home goes.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -105,20 +106,27 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
     Environment environment = currentProcessEnvironment();
     environment.erase("GTEST_TOTAL_SHARDS");
     environment.erase("GTEST_SHARD_INDEX");
+    const TempHome outputFolder("kiv-killed-row-output");
+    const fs::path output = outputFolder.path() / "output.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t harness = 0;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const int spawned = spawnProgram(harness, self, {std::string("--gtest_filter=") + row.filter}, environment, actions);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0) << "the row's test process could not be started";
 
-    // The row's helper runs name its home.
+    // The row's helper runs name its home. A row that ends by itself first, as one that skips where
+    // it cannot mount, ends the watch.
+    int status = 0;
+    bool ended = false;
+    const auto endedByItself = [&] { return ended || (ended = ::waitpid(harness, &status, WNOHANG) == harness); };
     fs::path home;
     const bool homeSeen = lifecycle::eventually(
         [&] {
+            if (endedByItself()) return true;
             for (const pid_t child : childrenOf(harness)) {
                 if (const std::string named = environmentValueOf(child, "KIV_CONTROL_TEST_HOME"); !named.empty()) {
                     home = named;
@@ -130,6 +138,7 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
         60);
     const bool underWay = homeSeen && lifecycle::eventually(
                                           [&] {
+                                              if (endedByItself()) return true;
                                               if (row.mountsItsHome && mountsWithin(home).empty()) return false;
                                               if (row.writtenOnceUnderWay) {
                                                   const KivControlHelper paths(Environment{{"KIV_CONTROL_TEST_HOME", home.string()}});
@@ -138,12 +147,17 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
                                               return supervisorOfHomeRuns(home);
                                           },
                                           60);
-    ::kill(harness, SIGKILL);
-    int status = 0;
-    ::waitpid(harness, &status, 0);
+    if (!endedByItself()) {
+        ::kill(harness, SIGKILL);
+        ::waitpid(harness, &status, 0);
+    }
+    const std::string printed = readFile(output);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && printed.find("[  SKIPPED ]") != std::string::npos) {
+        GTEST_SKIP() << "the row skipped:\n" << printed;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the row ended before it was killed:\n" << printed;
     ASSERT_TRUE(homeSeen) << "the row ran no helper";
     ASSERT_TRUE(underWay) << "the row never got under way in " << home;
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the row ended before it was killed";
 
     EXPECT_TRUE(lifecycle::eventually([&] { return processesOfHome(home).empty(); }))
         << "still running for " << home << ":\n" << ::testing::PrintToString(processesOfHome(home));

@@ -12,11 +12,14 @@
 #            at once (default one per core), printing executions, coverage and findings; not part of
 #            make test, which replays the inputs the fuzzers once failed on (fuzz/regressions)
 JOBS ?= $(shell nproc)
-# The tests CTest runs at once: as many as JOBS unless said. CI runs twice its cores (.ci/run): a
+# The tests CTest runs at once: as many as JOBS unless said. CI runs four on two cores (.ci/run): a
 # shard of the helper's end-to-end tests keeps a core busy about three fifths of its time, waiting
 # on the servers and fakes it starts for the rest, and the suite is kept passing at twice the
 # cores beside a hog on every core (scripts/stress-tests).
 TEST_JOBS := $(or $(TEST_JOBS),$(JOBS))
+# TEST_CORES, when set, pins the tests, not the build, to those cores (a list as taskset -c takes
+# it): CI runs them on two whatever the machine has, so that a test that needs more fails there.
+TEST_CORES ?=
 
 .PHONY: deps run run-helper test build-release build-run build-test bench bench-smoke screenshots fuzz
 
@@ -59,7 +62,7 @@ run-helper:
 	build/release/bin/kiv-control-helper $(ARGS)
 
 test: build-test
-	ctest --preset test -j $(TEST_JOBS)
+	$(if $(TEST_CORES),taskset -c $(TEST_CORES) )ctest --preset test -j $(TEST_JOBS)
 
 # The list of benchmarks is bench/benches; both modes run all of it (bench/run.sh). The programs the
 # benches time beside are theirs alone (scripts/install-deps bench), not make run's or make test's.

@@ -17,7 +17,9 @@ endfunction()
 # --gtest_filter.
 #
 # The shard count grows with the executable's source files, from four (so that an executable of a
-# few long end-to-end rows still spreads over the cores) up to eight.
+# few long end-to-end rows still spreads over the cores) up to eight. An executable whose tests are
+# mostly such rows, each seconds of CPU, names its own count in KIV_TEST_SHARDS_<target>, so that a
+# shard holds a few of them and stays well within its time-out on two cores.
 #
 # Every sanitized program also starts with the runtime options of
 # shared/sanitizer_options/sanitizer_options.c, whatever environment a test gives it.
@@ -35,6 +37,9 @@ function(kiv_add_test_shards target source_count)
     set(shards 4)
   elseif(shards GREATER 8)
     set(shards 8)
+  endif()
+  if(DEFINED KIV_TEST_SHARDS_${target})
+    set(shards ${KIV_TEST_SHARDS_${target}})
   endif()
   math(EXPR last "${shards} - 1")
   set(environment "")

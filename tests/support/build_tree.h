@@ -18,6 +18,8 @@ extern const char* const atspiWindowHost;
 extern const char* const allocatorProbe;
 // The tests' global shortcuts portal as a program a bus starts on demand.
 extern const char* const shortcutsPortal;
+// Ends what a test process left of its homes (tests/support/temp_home.cpp).
+extern const char* const homeReaper;
 extern const char* const fakesFolder;
 extern const char* const fixturesFolder;
 extern const char* const petResourcesFolder;

@@ -1,5 +1,7 @@
 #pragma once
-// A fresh folder under /tmp used as the helper's home for one test; removed afterwards.
+// A fresh folder under /tmp used as the helper's home for one test; removed afterwards. Whatever
+// a test left running or mounted in it ends once the test process has ended, also when it was
+// killed (tests/home-reaper).
 
 #include <filesystem>
 #include <string_view>

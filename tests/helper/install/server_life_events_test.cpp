@@ -3,6 +3,7 @@
 // process the server started detached, a launch agent removed.
 
 #include "server_life_rows.h"
+#include "supervisor/supervisor.h"
 
 namespace {
 
@@ -45,15 +46,14 @@ public:
     // The recovery check gives the server a new supervisor from inside the recovery job's process
     // tree; the update then refreshes the recovery job, whose unload must leave that supervisor be.
     // No verb may run between the kill and the check, since any verb would take the lost job over
-    // itself: the recovery job is loaded again to run once, a few seconds later, instead of a minute.
+    // itself: the recovery job is loaded again not to run at its load, and once the server's
+    // supervisor is killed its own supervisor is woken as its interval's timer wakes it.
     InstallRun supervisorKilledThenUpdate() {
         if (!requireFirstInstall()) return {};
         waitForRecoveryRun();
         launchctl(helper(), {"bootout", recoveryServiceTarget(helper())});
         const fs::path recoveryAgent = helper().paths().recoveryPlistURL();
         std::string agent = readFile(recoveryAgent);
-        agent = std::regex_replace(agent, std::regex(R"((<key>StartInterval</key>\s*<integer>)\d+)"),
-                                   "$01" + std::to_string(kRecoveryCheckSeconds));
         agent = std::regex_replace(agent, std::regex(R"((<key>RunAtLoad</key>\s*)<true/>)"), "$01<false/>");
         writeFile(recoveryAgent, agent);
         EXPECT_EQ(launchctl(helper(), {"bootstrap", launchDomain(helper()), recoveryAgent.string()}).code, 0);
@@ -62,17 +62,19 @@ public:
         EXPECT_TRUE(isRunning(supervisor)) << "no supervisor to kill";
         if (!isRunning(supervisor)) return {};
         ::kill(supervisor.pid, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); })) << "the killed supervisor lives on";
+        const ProcessIdentity recoverySupervisor =
+            identityOf(jobRecord(std::string(KivControlHelper::recoveryLabel)), "supervisor");
+        EXPECT_TRUE(isRunning(recoverySupervisor)) << "the recovery job has no supervisor";
+        ::kill(recoverySupervisor.pid, supervisor_signal::startNow);
 
-        EXPECT_TRUE(lifecycle::eventually(
-            [&] {
-                const json server = jobRecord(KivControlHelper::label);
-                const json recovery = jobRecord(std::string(KivControlHelper::recoveryLabel));
-                return server.value("supervisor", json()) != lost && server.value("supervisorReady", false) &&
-                       isRunning(identityOf(server, "supervisor")) && recovery.value("runs", 0) >= 1 &&
-                       !isRunning(identityOf(recovery, "process"));
-            },
-            3 * kRecoveryCheckSeconds))
-            << "the recovery check gave the server no new supervisor";
+        EXPECT_TRUE(lifecycle::eventually([&] {
+            const json server = jobRecord(KivControlHelper::label);
+            const json recovery = jobRecord(std::string(KivControlHelper::recoveryLabel));
+            return server.value("supervisor", json()) != lost && server.value("supervisorReady", false) &&
+                   isRunning(identityOf(server, "supervisor")) && recovery.value("runs", 0) >= 1 &&
+                   !isRunning(identityOf(recovery, "process"));
+        })) << "the recovery check gave the server no new supervisor";
         return helperRun({"update"});
     }
 

@@ -36,9 +36,6 @@ using installing::json;
 
 constexpr const char* kOld = "6.29.0";
 constexpr const char* kNew = "6.30.1";
-// The recovery job's interval in the row that needs its check soon: long enough that its next run
-// never meets the update that follows.
-constexpr int kRecoveryCheckSeconds = 5;
 // An update whose restore at the switch found no room for the previous server's job.
 constexpr const char* kNotRestoredForWantOfSpace =
     "The server is not running: it could not be restored, as there is not enough free space on this computer. Free "
@@ -66,9 +63,8 @@ public:
     using InstallTest::InstallTest;
 
     static void SetUpTestSuite() {
-        if (nodeAndNpmAvailable()) npm = std::make_unique<NpmReplay>();
+        if (nodeAndNpmAvailable()) npm = &NpmReplay::ofThisProcess();
     }
-    static void TearDownTestSuite() { npm.reset(); }
 
     void SetUp() override {
         if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
@@ -352,7 +348,7 @@ protected:
         return helperRun({"status"});
     }
 
-    inline static std::unique_ptr<NpmReplay> npm;
+    inline static const NpmReplay* npm = nullptr;
     std::unique_ptr<SmallDisk> disk;
 };
 

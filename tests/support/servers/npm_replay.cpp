@@ -13,6 +13,11 @@ NpmReplay::NpmReplay() {
     realNpm_ = *npm;
 }
 
+const NpmReplay& NpmReplay::ofThisProcess() {
+    static const NpmReplay store;
+    return store;
+}
+
 Environment NpmReplay::environmentFor(Environment environment) const {
     const std::string folder = std::string(kiv_build::fakesFolder) + "/replaying-npm";
     const auto path = environmentValue(environment, "PATH");

@@ -15,6 +15,11 @@ public:
     // Throws std::runtime_error when there is no npm on PATH to replay.
     NpmReplay();
 
+    // The store every test of this process shares, made at its first use and removed as the process
+    // exits: the suites of a shard then run the real npm once per release between them, rather than
+    // once each (a few CPU-seconds a suite). Throws as the constructor does.
+    static const NpmReplay& ofThisProcess();
+
     // `environment` with the replaying npm first on its PATH, the store and the real npm named.
     Environment environmentFor(Environment environment) const;
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -60,7 +61,7 @@ bool namesFile(const QByteArray& field, const LockedFile& file) {
 
 }  // namespace
 
-std::optional<LockedFile> lockedFileOf(int descriptor) {
+std::optional<LockedFile> lockedFileOf(int descriptor, const QString& mountTable) {
     std::optional<quint64> mount;
     std::optional<quint64> inode;
     eachLine(QStringLiteral("/proc/self/fdinfo/%1").arg(descriptor), [&](const QByteArray& line) {
@@ -68,16 +69,15 @@ std::optional<LockedFile> lockedFileOf(int descriptor) {
         if (!inode) inode = numberAfter(line, "ino:");
         return true;
     });
-    if (!inode) {
-        // Older kernels give no inode in fdinfo: stat's stands in, the table's own on every file
-        // system that reports the inode it keeps.
-        struct stat status{};
-        if (::fstat(descriptor, &status) == 0) inode = quint64(status.st_ino);
-    }
+    struct stat status{};
+    const bool stated = ::fstat(descriptor, &status) == 0;
+    // Older kernels give no inode in fdinfo: stat's stands in, the table's own on every file
+    // system that reports the inode it keeps.
+    if (!inode && stated) inode = quint64(status.st_ino);
     if (!mount || !inode) return std::nullopt;
     std::optional<LockedFile> named;
     const QByteArray id = QByteArray::number(*mount);
-    eachLine(QStringLiteral("/proc/self/mountinfo"), [&](const QByteArray& line) {
+    eachLine(mountTable, [&](const QByteArray& line) {
         const QByteArrayList fields = line.split(' ');
         if (fields.size() < 3 || fields[0] != id) return true;
         const QByteArrayList device = fields[2].split(':');
@@ -88,6 +88,7 @@ std::optional<LockedFile> lockedFileOf(int descriptor) {
         if (device.size() == 2 && major && minor) named = LockedFile{majorNumber, minorNumber, *inode};
         return false;
     });
+    if (!named && stated) named = LockedFile{quint32(major(status.st_dev)), quint32(minor(status.st_dev)), *inode};
     return named;
 }
 

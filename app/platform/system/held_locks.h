@@ -22,8 +22,11 @@ struct LockedFile {
     quint64 inode = 0;
 };
 
-// The file open at `descriptor` as the table names it; none when /proc cannot say.
-std::optional<LockedFile> lockedFileOf(int descriptor);
+// The file open at `descriptor` as the table names it; none when /proc cannot say. A process
+// whose root does not reach the mount (in a chroot, the mount of the folder it was made in) finds
+// no line of it in `mountTable`: there the device stat reports stands in.
+std::optional<LockedFile> lockedFileOf(int descriptor,
+                                       const QString& mountTable = QStringLiteral("/proc/self/mountinfo"));
 
 // The kernel's lock table to read, and whether it lists every process of this computer.
 struct LockTable {

@@ -58,22 +58,29 @@ TEST(HeldLocks, TheHolderIsReadFromItsOwnLineOfTheTable) {
     EXPECT_EQ(unread.pid, 0);
 }
 
+// Read in a chroot, the mount table leaves out the mount of the folder the chroot was made in,
+// which holds its /tmp: there the lock is named by the device stat reports.
 TEST(HeldLocks, ALockThisProcessTakesIsFoundInTheKernelsTable) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const int lock = ::open(QFile::encodeName(folder.filePath(QStringLiteral("held.lock"))).constData(),
-                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock, 0);
-    const std::optional<LockedFile> held = lockedFileOf(lock);
-    ASSERT_TRUE(held);
-    const LockTable table = thisComputersLockTable();
-    EXPECT_EQ(lockHolderOf(table, *held).kind, table.listsEveryProcess ? Kind::none : Kind::unseen);
-    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-    const LockHolder holder = lockHolderOf(table, *held);
-    EXPECT_EQ(holder.kind, Kind::process);
-    EXPECT_EQ(holder.pid, qint64(::getpid()));
-    ::close(lock);
-    EXPECT_FALSE(lockedFileOf(lock)) << "a closed descriptor names no file";
+    const QString noMounts = folder.filePath(QStringLiteral("mountinfo-of-a-chroot"));
+    ASSERT_TRUE(QFile(noMounts).open(QIODevice::WriteOnly));
+    for (const QString& mountTable : {QStringLiteral("/proc/self/mountinfo"), noMounts}) {
+        SCOPED_TRACE(mountTable.toStdString());
+        const int lock = ::open(QFile::encodeName(folder.filePath(QStringLiteral("held.lock"))).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        const std::optional<LockedFile> held = lockedFileOf(lock, mountTable);
+        ASSERT_TRUE(held);
+        const LockTable table = thisComputersLockTable();
+        EXPECT_EQ(lockHolderOf(table, *held).kind, table.listsEveryProcess ? Kind::none : Kind::unseen);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const LockHolder holder = lockHolderOf(table, *held);
+        EXPECT_EQ(holder.kind, Kind::process);
+        EXPECT_EQ(holder.pid, qint64(::getpid()));
+        ::close(lock);
+        EXPECT_FALSE(lockedFileOf(lock, mountTable)) << "a closed descriptor names no file";
+    }
 }
 
 }  // namespace

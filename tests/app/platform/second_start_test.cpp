@@ -449,6 +449,13 @@ TEST(SecondStart, AStartInAPidNamespaceOfItsOwnSharingTheHomeHandsOverEitherWay)
     if (::geteuid() != 0) GTEST_SKIP() << "a pid namespace of its own needs root here";
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (unshare.isEmpty()) GTEST_SKIP() << "unshare is not installed (Debian package util-linux)";
+    // In a chroot, whose root is no mount, the namespace's own /proc cannot be mounted.
+    QProcess probe;
+    probe.start(unshare, {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child"),
+                          QStringLiteral("--mount-proc"), QStringLiteral("true")});
+    if (!probe.waitForFinished(10'000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no pid namespace with a /proc of its own can be made here: "
+                     << probe.readAllStandardError().trimmed().toStdString();
     QString failure;
     const std::unique_ptr<OwnScreen> screen = OwnScreen::start(failure);
     if (!screen) GTEST_SKIP() << failure.toStdString();

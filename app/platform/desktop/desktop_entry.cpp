@@ -3,11 +3,12 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+
+#include "models/storage/bounded_file.h"
 
 namespace {
 
@@ -37,18 +38,9 @@ bool hasControlCharacters(const QString& text) {
 // A string value of the entry: a backslash is the format's escape, so it is written twice.
 QString escapedValue(QString value) { return value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")); }
 
-// The file's bytes where it is a regular file of a bounded size; none otherwise.
-std::optional<QByteArray> regularFileBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() > entryFileReadLimit) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.read(entryFileReadLimit);
-}
-
 // Writes `bytes` whole at `path` unless they stand there already.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString& failure) {
-    if (regularFileBytes(path) == bytes) return true;
+    if (readBoundedRegularFile(path, entryFileReadLimit, FinalLink::refused) == bytes) return true;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     failure = file.errorString();

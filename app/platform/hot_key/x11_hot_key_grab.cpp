@@ -50,12 +50,16 @@ std::optional<X11GrabRefusal> X11HotKeyGrab::grab(const HotKeyCombo& combo) {
 
 void X11HotKeyGrab::release() {
     if (keyCodes_.isEmpty()) return;
-    // Only this client's own grabs go; one another client holds is not touched.
+    // Only this client's own grabs go; one another client holds is not touched. The server serves
+    // its clients in an order of its own, so the release waits until it has been done: another
+    // client (the next copy of the app) that grabs once this returns is not refused.
+    QList<xcb_void_cookie_t> cookies;
     for (const xcb_window_t root : rootWindows())
         for (const xcb_keycode_t keyCode : keyCodes_)
             for (const uint16_t lock : X11KeySymbols::lockVariants)
-                xcb_ungrab_key(connection_, keyCode, root, modifierBits_ | lock);
-    xcb_flush(connection_);
+                cookies << xcb_ungrab_key_checked(connection_, keyCode, root, modifierBits_ | lock);
+    for (const xcb_void_cookie_t cookie : cookies)
+        std::free(xcb_request_check(connection_, cookie));
     keyCodes_.clear();
     modifierBits_ = 0;
 }

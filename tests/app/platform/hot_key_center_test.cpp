@@ -7,7 +7,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "models/settings/hot_key_keys.h"
@@ -167,6 +169,28 @@ TEST_F(X11Display, aGrabHoldsTheCombinationUntilItIsReleased) {
     mine.release();
     EXPECT_EQ(theirs.grab(combo), std::nullopt);
     EXPECT_TRUE(mine.grab(combo)) << "the other client holds it now";
+}
+
+TEST_F(X11Display, aReleaseReturnsOnlyOnceTheServerHasFreedTheCombination) {
+    // The server serves clients in an order of its own, so another client's grab sent just after a
+    // release that had only been queued could be served first and refused. A third client holds
+    // the server, which then serves no one else: the release must wait for it.
+    X11HotKeyGrab mine(first_.get());
+    X11HotKeyGrab theirs(second_.get());
+    const HotKeyCombo combo{40, HotKeyCombo::control | HotKeyCombo::option | HotKeyCombo::command};  // Ctrl+Alt+Super+K
+    ASSERT_EQ(mine.grab(combo), std::nullopt);
+    const Connection holder = connect();
+    ASSERT_TRUE(holder);
+    xcb_grab_server(holder.get());
+    std::free(xcb_get_input_focus_reply(holder.get(), xcb_get_input_focus(holder.get()), nullptr));
+
+    std::future<void> released = std::async(std::launch::async, [&mine] { mine.release(); });
+    EXPECT_EQ(released.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "the release returned while the server could not yet have done it";
+    xcb_ungrab_server(holder.get());
+    xcb_flush(holder.get());
+    released.wait();
+    EXPECT_EQ(theirs.grab(combo), std::nullopt);
 }
 
 TEST_F(X11Display, recognisesPressesOfTheGrabbedCombinationInAnyLockState) {

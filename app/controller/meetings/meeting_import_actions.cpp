@@ -10,19 +10,19 @@ MeetingImportActions::MeetingImportActions(const ControllerServices& services, M
     : ModelState(parent), services_(services), panes_(panes), libraryDetail_(libraryDetail), engine_(engine) {}
 
 bool MeetingImportActions::meetingImportRouteActive() const {
-    return panes_.meetingImportOpen.get() || meetingImportLoading.get() || meetingImportError->has_value();
+    return panes_.meetingImportOpen.get() ||
+           (!panes_.importLeft() && (meetingImportLoading.get() || meetingImportError->has_value()));
 }
 
 void MeetingImportActions::openMeetingImport() {
-    panes_.meetingSuggestionsOpen.set(false);
     libraryDetail_.closeLibraryDetail();
-    panes_.meetingImportOpen.set(true);
+    panes_.openImport();
     meetingImportError.set(std::nullopt);
     loadMeetingImport();
 }
 
 void MeetingImportActions::closeMeetingImport() {
-    panes_.meetingImportOpen.set(false);
+    panes_.closeImport();
     meetingImportError.set(std::nullopt);
     firefliesKeyNote.set(std::nullopt);
 }

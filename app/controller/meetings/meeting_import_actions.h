@@ -43,7 +43,8 @@ public:
     // Closes the suggestions pane and the library's open meeting, opens this pane, clears its error
     // and starts a full load that nothing cancels.
     void openMeetingImport();
-    // Closes the pane and clears its error and note; running loads go on and still store.
+    // Closes the pane and clears its error and note; running loads go on and still store, but
+    // neither their running nor their failure shows the pane again until it is opened.
     void closeMeetingImport();
 
     // Recorders, key state, import status (40 s) and engine status, one after another.

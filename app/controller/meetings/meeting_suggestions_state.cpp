@@ -17,8 +17,8 @@ MeetingSuggestionsState::MeetingSuggestionsState(const ControllerServices& servi
       mergeActions_(mergeActions) {}
 
 bool MeetingSuggestionsState::meetingSuggestionsRouteActive() const {
-    return panes_.meetingSuggestionsOpen.get() || meetingSuggestionsLoading.get() ||
-           meetingSuggestionsError->has_value();
+    return panes_.meetingSuggestionsOpen.get() ||
+           (!panes_.suggestionsLeft() && (meetingSuggestionsLoading.get() || meetingSuggestionsError->has_value()));
 }
 
 QList<MeetingSuggestion> MeetingSuggestionsState::pendingMeetingSuggestions() const {
@@ -50,15 +50,14 @@ QString MeetingSuggestionsState::answerSubcommand(bool agree) const {
 }
 
 void MeetingSuggestionsState::openMeetingSuggestions() {
-    panes_.meetingImportOpen.set(false);
     libraryDetail_.closeLibraryDetail();
-    panes_.meetingSuggestionsOpen.set(true);
+    panes_.openSuggestions();
     meetingSuggestionsError.set(std::nullopt);
     loadMeetingSuggestions();
 }
 
 void MeetingSuggestionsState::closeMeetingSuggestions() {
-    panes_.meetingSuggestionsOpen.set(false);
+    panes_.closeSuggestions();
     meetingSuggestionsError.set(std::nullopt);
     decidingSuggestion.set(std::nullopt);
 }

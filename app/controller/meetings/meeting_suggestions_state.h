@@ -48,7 +48,7 @@ public:
     // starts a load that nothing cancels.
     void openMeetingSuggestions();
     // Closes the pane and forgets its error and the answer in progress at once; running loads and
-    // answers go on and still store.
+    // answers go on and still store, but do not show the pane again until it is opened.
     void closeMeetingSuggestions();
     // The engine status first (its mode names the answers), then "meeting-suggestions --state open" (60 s).
     void loadMeetingSuggestions(std::function<void()> done = {}, HelperTask task = {});

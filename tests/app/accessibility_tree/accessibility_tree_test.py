@@ -76,6 +76,11 @@ def canned_replies(folder):
     for subcommand, reply in replies.items():
         with open(os.path.join(folder, subcommand + ".json"), "w", encoding="utf-8") as out:
             json.dump({"reply": reply}, out)
+    # The import pane's first read answers late, as a busy server's does, so Escape reaches the
+    # pane while it still loads: a pane left loading must close all the same, and stay closed when
+    # the reads it left fail.
+    with open(os.path.join(folder, "meeting-recorders-detect.json"), "w", encoding="utf-8") as out:
+        json.dump({"sleepMs": 8000, "reply": {"ok": True, "message": "", "details": {"recorders": []}}}, out)
 
 
 class Desktop:

@@ -67,7 +67,7 @@ TEST_F(MergeSuggestions, theAnswerVerbFollowsTheEngineMode) {
     }
 }
 
-TEST_F(MergeSuggestions, aRefusedAnswerShowsUntilTheReloadAndClosingClearsTheMarkAtOnce) {
+TEST_F(MergeSuggestions, aRefusedAnswerShowsUntilTheReloadAndClosingClearsTheMarkAndThePaneAtOnce) {
     suggestions().openMeetingSuggestions();
     answer(QStringLiteral("meeting-engine-status"), suggestionsReply({}));
     answer(QStringLiteral("meeting-suggestions"), suggestionsReply({{"suggestions", JSONArray{suggestionRow("s_a", "t")}}}));
@@ -78,7 +78,7 @@ TEST_F(MergeSuggestions, aRefusedAnswerShowsUntilTheReloadAndClosingClearsTheMar
     EXPECT_EQ(suggestions().meetingSuggestionsError.get(), "Already decided");
     suggestions().closeMeetingSuggestions();
     EXPECT_FALSE(suggestions().decidingSuggestion.get());
-    EXPECT_TRUE(suggestions().meetingSuggestionsRouteActive()) << "the reload still runs";
+    EXPECT_FALSE(suggestions().meetingSuggestionsRouteActive()) << "closed while the reload still runs";
     answer(QStringLiteral("meeting-engine-status"), suggestionsReply({}));
     answer(QStringLiteral("meeting-suggestions"), suggestionsReply({}));
     EXPECT_FALSE(suggestions().meetingSuggestionsError.get());

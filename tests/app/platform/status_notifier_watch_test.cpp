@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
@@ -93,6 +94,10 @@ protected:
         application_ = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("kiv-watch-application"));
         ASSERT_TRUE(desktop_.isConnected());
         ASSERT_TRUE(application_.isConnected());
+        seen_ = new QDBusServiceWatcher(DBusStatusNotifierWatch::serviceName, application_,
+                                        QDBusServiceWatcher::WatchForOwnerChange, &seenContext_);
+        QObject::connect(seen_, &QDBusServiceWatcher::serviceOwnerChanged, &seenContext_,
+                         [this](const QString&, const QString&, const QString& owner) { seenOwner_ = owner; });
     }
     void TearDown() override {
         desktop_.unregisterObject(DBusStatusNotifierWatch::objectPath);
@@ -109,12 +114,19 @@ protected:
         return watchers_.back().get();
     }
 
+    // The watcher takes its name, or gives it up, and the application's connection has been told
+    // before the test goes on: the bus tells of a change late on a loaded machine, and a watch made
+    // for the next case would take the last case's change as its own watcher's restart.
     void runWatcher(ScriptedWatcher* watcher) {
         desktop_.unregisterObject(DBusStatusNotifierWatch::objectPath);
         ASSERT_TRUE(desktop_.registerVirtualObject(DBusStatusNotifierWatch::objectPath, watcher));
         ASSERT_TRUE(desktop_.registerService(DBusStatusNotifierWatch::serviceName));
+        ASSERT_TRUE(processEventsUntil([this] { return seenOwner_ == desktop_.baseService(); }));
     }
-    void endWatcher() { ASSERT_TRUE(desktop_.unregisterService(DBusStatusNotifierWatch::serviceName)); }
+    void endWatcher() {
+        ASSERT_TRUE(desktop_.unregisterService(DBusStatusNotifierWatch::serviceName));
+        ASSERT_TRUE(processEventsUntil([this] { return seenOwner_.isEmpty(); }));
+    }
     // A host registers with the running watcher, or leaves it, and the watcher says so.
     void hostRegisters(ScriptedWatcher* watcher, bool registered) {
         watcher->setHostRegistered(registered);
@@ -144,6 +156,10 @@ protected:
     std::unique_ptr<PrivateSessionBus> bus_;
     QDBusConnection desktop_{QString()};
     QDBusConnection application_{QString()};
+    // The watcher's owner as the application's connection last heard of it.
+    QObject seenContext_;
+    QDBusServiceWatcher* seen_ = nullptr;
+    QString seenOwner_;
 };
 
 TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {

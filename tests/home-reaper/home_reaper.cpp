@@ -2,16 +2,16 @@
 // it ended: a test killed at its time-out (CTest's SIGKILL) runs no destructor, and the jobs of the
 // service manager it started leave its session and process group on purpose, as daemons do.
 //
-// The test process starts this program at its first home (tests/support/temp_home.cpp), in a
-// session of its own so that nothing sent to the test's group or terminal reaches it, and writes
-// each home's path to its standard input, a pipe whose writing end the test process alone holds
-// (closed at every exec): the end of that input is the end of the test process. Then every process
-// whose environment names one of the homes (HOME or KIV_CONTROL_TEST_HOME, which the helper, the
-// service manager's supervisors and their jobs all inherit) or whose working folder lies in one is
-// killed, until none is left; every mount at or below a home is detached lazily (a file a killed
-// process held must not keep it); and each home that still stands is removed, with what was laid
-// beside it under its name (a small disk's image). The test process's own clean ends leave nothing
-// for it to do.
+// The test process starts this program at its first home (test_home.cpp), in a session of its own
+// so that nothing sent to the test's group or terminal reaches it, and it leaves the test process's
+// children at once, so that a test that waits for all of its children never waits for it. The test
+// process writes each home's path to its standard input, a socket whose other end the test process
+// alone holds (closed at every exec): the end of that input is the end of the test process. Then
+// every process whose environment names one of the homes (HOME or KIV_CONTROL_TEST_HOME, which the
+// helper, the service manager's supervisors and their jobs all inherit) or whose working folder
+// lies in one is killed, until none is left; every mount at or below a home is detached lazily (a
+// file a killed process held must not keep it); and each home that still stands is removed, with
+// what was laid beside it under its name (a small disk's image). The test process's own clean ends leave nothing for it to do.
 
 #include <signal.h>
 #include <sys/mount.h>
@@ -137,6 +137,8 @@ void removeWhatStands(const std::vector<std::string>& homes) {
 }  // namespace
 
 int main() {
+    // The first copy returns to the test process, which waits for it; the second one sweeps.
+    if (const pid_t sweeper = ::fork(); sweeper != 0) return sweeper > 0 ? 0 : 1;
     std::vector<std::string> homes;
     for (std::string line; std::getline(std::cin, line);) {
         if (line.starts_with("/tmp/")) homes.push_back(line);

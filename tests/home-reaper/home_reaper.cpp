@@ -9,12 +9,15 @@
 // alone holds (closed at every exec): the end of that input is the end of the test process. Then
 // every process whose environment names one of the homes (HOME or KIV_CONTROL_TEST_HOME, which the
 // helper, the service manager's supervisors and their jobs all inherit) or whose working folder
-// lies in one is killed, until none is left; every mount at or below a home is detached lazily (a
-// file a killed process held must not keep it); and each home that still stands is removed, with
-// what was laid beside it under its name (a small disk's image). The test process's own clean ends leave nothing for it to do.
+// lies in one is killed, until none is left, each through a handle taken before it is looked at, so
+// that a number another process took over once the one looked at had ended is never signalled;
+// every mount at or below a home is detached lazily (a file a killed process held must not keep
+// it); and each home that still stands is removed, with what was laid beside it under its name (a
+// small disk's image). The test process's own clean ends leave nothing for it to do.
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +60,20 @@ bool livesInAHome(const fs::path& process, const std::vector<std::string>& homes
     return !error && withinAny(folder.string(), homes);
 }
 
+// Kills the process `pid` names if it lives in one of the homes. The handle is taken first: should
+// the process end and its number go to another before its signal, the signal fails rather than
+// reach the other, which was looked at in its stead.
+bool killIfItLivesInAHome(pid_t pid, const fs::path& process, const std::vector<std::string>& homes) {
+    // Through syscall: the C library of the older supported release declares its wrappers without C
+    // linkage for C++.
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (handle < 0) return false;
+    const bool killed =
+        livesInAHome(process, homes) && ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) == 0;
+    ::close(handle);
+    return killed;
+}
+
 // Kills every process of the homes, again until a look finds none (a supervisor killed in the same
 // look may have started its job once more), for a few seconds at most.
 void killTheirProcesses(const std::vector<std::string>& homes) {
@@ -68,8 +85,7 @@ void killTheirProcesses(const std::vector<std::string>& homes) {
             const std::string name = entry->path().filename().string();
             if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
             const pid_t pid = std::stoi(name);
-            if (pid == self || !livesInAHome(entry->path(), homes)) continue;
-            found = ::kill(pid, SIGKILL) == 0 || found;
+            if (pid != self) found = killIfItLivesInAHome(pid, entry->path(), homes) || found;
         }
         if (!found) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

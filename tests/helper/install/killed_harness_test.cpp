@@ -112,15 +112,18 @@ void addHomesOfChildren(pid_t harness, std::set<fs::path>& homes) {
 }
 
 // A process of a home that is not one of the row's though its path begins with one's, as another
-// test process's home may: what ends the row's must leave it running. Its home need not stand.
+// test process's home may: what ends the row's must leave it running. Its home need not stand; it
+// works in `workingFolder`, a home of this test process, so that it ends with this one however
+// this one ends.
 class ProcessBeside {
 public:
-    explicit ProcessBeside(const fs::path& home) {
+    ProcessBeside(const fs::path& home, const fs::path& workingFolder) {
         Environment environment = currentProcessEnvironment();
         environment["HOME"] = home.string() + "x";
         environment["KIV_CONTROL_TEST_HOME"] = home.string() + "x";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
         spawnProgram(pid_, "/bin/sleep", {"30"}, environment, actions);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -202,7 +205,7 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
                                           },
                                           60);
     const std::optional<ProcessBeside> beside =
-        homes.empty() ? std::nullopt : std::make_optional<ProcessBeside>(*homes.begin());
+        homes.empty() ? std::nullopt : std::make_optional<ProcessBeside>(*homes.begin(), outputFolder.path());
     if (!endedByItself()) {
         ::kill(harness, SIGKILL);
         ::waitpid(harness, &status, 0);

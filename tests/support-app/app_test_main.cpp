@@ -1,5 +1,6 @@
 // The entry of every app test executable: one Qt application (offscreen, so widgets, fonts and
-// event loops work without a display), a test home of its own under /tmp, and Qt's test locations for anything written through QStandardPaths.
+// event loops work without a display), a test home of its own under /tmp, and Qt's test locations
+// for anything written through QStandardPaths.
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>

@@ -106,7 +106,8 @@ bool writtenInAHome(const std::set<fs::path>& homes, const char* supportFile) {
 void addHomesOfChildren(pid_t harness, std::set<fs::path>& homes) {
     for (const pid_t child : childrenOf(harness)) {
         for (const char* variable : {"HOME", "KIV_CONTROL_TEST_HOME"}) {
-            if (const std::string named = environmentValueOf(child, variable); named.starts_with("/tmp/")) homes.insert(named);
+            const std::string named = environmentValueOf(child, variable);
+            if (named.starts_with("/tmp/")) homes.insert(named);
         }
     }
 }
@@ -176,7 +177,8 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t harness = 0;
-    const int spawned = spawnProgram(harness, program, {std::string("--gtest_filter=") + row.filter}, environment, actions);
+    const int spawned =
+        spawnProgram(harness, program, {std::string("--gtest_filter=") + row.filter}, environment, actions);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0) << "the row's test process could not be started";
 
@@ -193,14 +195,17 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
         },
         60);
     const auto mounted = [&] {
-        return std::any_of(homes.begin(), homes.end(), [](const fs::path& home) { return !mountsWithin(home).empty(); });
+        return std::any_of(homes.begin(), homes.end(),
+                           [](const fs::path& home) { return !mountsWithin(home).empty(); });
     };
     const bool underWay = homeSeen && lifecycle::eventually(
                                           [&] {
                                               if (endedByItself()) return true;
                                               addHomesOfChildren(harness, homes);
                                               if (row.mountsItsHome && !mounted()) return false;
-                                              if (row.writtenOnceUnderWay) return writtenInAHome(homes, row.writtenOnceUnderWay);
+                                              if (row.writtenOnceUnderWay) {
+                                                  return writtenInAHome(homes, row.writtenOnceUnderWay);
+                                              }
                                               return runsInAHome(homes, row.runningOnceUnderWay);
                                           },
                                           60);
@@ -226,7 +231,7 @@ TEST_P(HarnessKilledMidRow, LeavesNoProcessNoMountAndNoHome) {
         EXPECT_TRUE(lifecycle::eventually([&] { return !fs::exists(home); })) << home << " stayed";
     }
     // Once the homes are gone their processes were swept, and the one beside them was looked at.
-    if (std::none_of(homes.begin(), homes.end(), [](const fs::path& home) { return fs::exists(home); })) {
+    if (beside && std::none_of(homes.begin(), homes.end(), [](const fs::path& home) { return fs::exists(home); })) {
         EXPECT_TRUE(beside->runs()) << "a process of a home beside " << *homes.begin() << " was ended with it";
     }
 }

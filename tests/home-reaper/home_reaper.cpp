@@ -2,19 +2,22 @@
 // it ended: a test killed at its time-out (CTest's SIGKILL) runs no destructor, and the jobs of the
 // service manager it started leave its session and process group on purpose, as daemons do.
 //
-// The test process starts this program at its first home (tests/support/temp_home.cpp), in a
-// session of its own so that nothing sent to the test's group or terminal reaches it, and writes
-// each home's path to its standard input, a pipe whose writing end the test process alone holds
-// (closed at every exec): the end of that input is the end of the test process. Then every process
-// whose environment names one of the homes (HOME or KIV_CONTROL_TEST_HOME, which the helper, the
-// service manager's supervisors and their jobs all inherit) or whose working folder lies in one is
-// killed, until none is left; every mount at or below a home is detached lazily (a file a killed
-// process held must not keep it); and each home that still stands is removed, with what was laid
-// beside it under its name (a small disk's image). The test process's own clean ends leave nothing
-// for it to do.
+// The test process starts this program at its first home (test_home.cpp), in a session of its own
+// so that nothing sent to the test's group or terminal reaches it, and it leaves the test process's
+// children at once, so that a test that waits for all of its children never waits for it. The test
+// process writes each home's path to its standard input, a socket whose other end the test process
+// alone holds (closed at every exec): the end of that input is the end of the test process. Then
+// every process whose environment names one of the homes (HOME or KIV_CONTROL_TEST_HOME, which the
+// helper, the service manager's supervisors and their jobs all inherit) or whose working folder
+// lies in one is killed, until none is left, each through a handle taken before it is looked at, so
+// that a number another process took over once the one looked at had ended is never signalled;
+// every mount at or below a home is detached lazily (a file a killed process held must not keep
+// it); and each home that still stands is removed, with what was laid beside it under its name (a
+// small disk's image). The test process's own clean ends leave nothing for it to do.
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +60,20 @@ bool livesInAHome(const fs::path& process, const std::vector<std::string>& homes
     return !error && withinAny(folder.string(), homes);
 }
 
+// Kills the process `pid` names if it lives in one of the homes. The handle is taken first: should
+// the process end and its number go to another before its signal, the signal fails rather than
+// reach the other, which was looked at in its stead.
+bool killIfItLivesInAHome(pid_t pid, const fs::path& process, const std::vector<std::string>& homes) {
+    // Through syscall: the C library of the older supported release declares its wrappers without C
+    // linkage for C++.
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (handle < 0) return false;
+    const bool killed =
+        livesInAHome(process, homes) && ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) == 0;
+    ::close(handle);
+    return killed;
+}
+
 // Kills every process of the homes, again until a look finds none (a supervisor killed in the same
 // look may have started its job once more), for a few seconds at most.
 void killTheirProcesses(const std::vector<std::string>& homes) {
@@ -68,8 +85,7 @@ void killTheirProcesses(const std::vector<std::string>& homes) {
             const std::string name = entry->path().filename().string();
             if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
             const pid_t pid = std::stoi(name);
-            if (pid == self || !livesInAHome(entry->path(), homes)) continue;
-            found = ::kill(pid, SIGKILL) == 0 || found;
+            if (pid != self) found = killIfItLivesInAHome(pid, entry->path(), homes) || found;
         }
         if (!found) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -137,6 +153,8 @@ void removeWhatStands(const std::vector<std::string>& homes) {
 }  // namespace
 
 int main() {
+    // The first copy returns to the test process, which waits for it; the second one sweeps.
+    if (const pid_t sweeper = ::fork(); sweeper != 0) return sweeper > 0 ? 0 : 1;
     std::vector<std::string> homes;
     for (std::string line; std::getline(std::cin, line);) {
         if (line.starts_with("/tmp/")) homes.push_back(line);

@@ -1,9 +1,8 @@
 // The entry of every app test executable: one Qt application (offscreen, so widgets, fonts and
-// event loops work without a display), a home
-// folder of its own under /tmp, and Qt's test locations for anything written through QStandardPaths.
+// event loops work without a display), a test home of its own under /tmp, and Qt's test locations
+// for anything written through QStandardPaths.
 #include <QApplication>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "design/access/kiv_accessible_names.h"
@@ -11,6 +10,7 @@
 #include "design/access/kiv_accessible_rows.h"
 #include "design/access/kiv_accessible_values.h"
 #include "design/buttons/kiv_stock_controls.h"
+#include "home-reaper/test_home.h"
 #include "support/sanitized_build.h"
 
 #if defined(KIV_ADDRESS_SANITIZED)
@@ -21,9 +21,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 #endif
 
 int main(int argc, char** argv) {
-    QTemporaryDir home(QStringLiteral("/tmp/kiv-app-test-home-XXXXXX"));
-    if (!home.isValid()) return 2;
-    qputenv("HOME", home.path().toUtf8());
+    // Every program a test starts has this home unless the test gives it another.
+    const TestHome home("kiv-app-test-home");
+    qputenv("HOME", home.path().c_str());
     QStandardPaths::setTestModeEnabled(true);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

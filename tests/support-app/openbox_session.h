@@ -5,9 +5,10 @@
 
 #include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 #include <memory>
 #include <xcb/xcb.h>
+
+#include "support-app/test_folder.h"
 
 class OpenboxSession {
 public:
@@ -22,7 +23,7 @@ public:
     xcb_connection_t* connection() const { return connection_; }
 
 private:
-    QTemporaryDir home_;
+    TestFolder home_{"kiv-openbox"};
     std::unique_ptr<QProcess> manager_;
     xcb_connection_t* connection_ = nullptr;
 };

@@ -18,8 +18,12 @@ extern const char* const atspiWindowHost;
 extern const char* const allocatorProbe;
 // The tests' global shortcuts portal as a program a bus starts on demand.
 extern const char* const shortcutsPortal;
-// Ends what a test process left of its homes (tests/support/temp_home.cpp).
+// Ends what a test process left of its homes (tests/home-reaper/test_home.cpp).
 extern const char* const homeReaper;
+// Test executables whose rows a test runs and kills: the service manager's and the application's
+// platform tests (empty where the build has no application).
+extern const char* const launchdTests;
+extern const char* const appPlatformTests;
 extern const char* const fakesFolder;
 extern const char* const fixturesFolder;
 extern const char* const petResourcesFolder;

@@ -3,13 +3,14 @@
 // up what the engine needs when it is opened.
 #include <QApplication>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "home-reaper/test_home.h"
+
 int main(int argc, char** argv) {
-    QTemporaryDir home(QStringLiteral("/tmp/kiv-web-test-home-XXXXXX"));
-    if (!home.isValid()) return 2;
-    qputenv("HOME", home.path().toUtf8());
+    // The engine's own processes run with this home.
+    const TestHome home("kiv-web-test-home");
+    qputenv("HOME", home.path().c_str());
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));

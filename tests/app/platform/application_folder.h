@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "support-app/test_folder.h"
 
 class ApplicationFolder {
 public:
@@ -21,5 +22,5 @@ public:
     QProcessEnvironment onXWithoutTray() const;
 
 private:
-    QTemporaryDir folder_;
+    TestFolder folder_{"kiv-application"};
 };

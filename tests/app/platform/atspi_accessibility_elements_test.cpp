@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +24,7 @@
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
+#include "support-app/test_folder.h"
 #include "support/build_tree.h"
 
 namespace {
@@ -63,7 +63,6 @@ protected:
         if (!xServer_) GTEST_SKIP() << failure.toStdString();
         sessionBus_ = PrivateSessionBus::start(failure);
         if (!sessionBus_) GTEST_SKIP() << failure.toStdString();
-        ASSERT_TRUE(runtime_.isValid());
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus_->address());
@@ -147,7 +146,7 @@ protected:
 
     std::unique_ptr<PrivateXServer> xServer_;
     std::unique_ptr<PrivateSessionBus> sessionBus_;
-    QTemporaryDir runtime_{QStringLiteral("/tmp/kiv-atspi-XXXXXX")};
+    TestFolder runtime_{"kiv-atspi"};
     QProcess launcher_;
     QDBusConnection session_{QStringLiteral("kiv-atspi-test-unset")};
     QProcess host_;

@@ -6,7 +6,6 @@
 // finds this build.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 #include "earlier_copy.h"
 #include "platform/system/app_instance.h"
 #include "support-app/event_loop.h"
+#include "support-app/test_folder.h"
 #include "support/machine/small_disk.h"
 
 namespace {
@@ -26,7 +26,6 @@ using Outcome = AppInstance::Outcome;
 class OneCopyOnAHomeOf : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
         for (const QString& folder : {home_, runtime_}) ASSERT_TRUE(QDir().mkpath(folder));
         std::string whyNot;
         const std::string type = GetParam();
@@ -58,7 +57,7 @@ protected:
         return later.get();
     }
 
-    QTemporaryDir root_;
+    TestFolder root_{"kiv-one-copy"};
     const QString home_ = root_.filePath(QStringLiteral("home"));
     const QString runtime_ = root_.filePath(QStringLiteral("run"));
     std::unique_ptr<SmallDisk> disk_;

@@ -183,12 +183,13 @@ std::string stringDictionaryXml(const std::map<std::string, std::string>& entrie
 }
 
 void LaunchdTest::SetUp() {
+    // Made first: the first home starts the home reaper, which must leave this process's children
+    // for another parent before this process becomes the subreaper of its descendants.
+    testHome_.emplace("kiv-launchd-test");
+    home_ = testHome_->path();
     // Supervisors outlive the kiv-launchd run that spawned them; as their subreaper this process can
     // see, reap and, if need be, kill them.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    char pattern[] = "/tmp/kiv-launchd-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    home_ = pattern;
     std::filesystem::create_directories(agentsFolder());
 }
 
@@ -204,8 +205,7 @@ void LaunchdTest::TearDown() {
     const bool clean = eventually([] { return !childrenRemain(); }, 5s);
     EXPECT_TRUE(clean) << "processes outlived the test";
     if (!clean) killRemainingChildren();
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
+    testHome_.reset();
 }
 
 pid_t LaunchdTest::startLaunchd(const std::vector<std::string>& arguments) const {

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the built kiv-launchd under a fresh home folder in /tmp, writes property list fixtures there,
 // reads its reports with the same line patterns the helper uses, and makes sure that no process it
-// started outlives the test.
+// started outlives the test, also when the test process is killed (the home's reaper ends them).
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/types.h>
+
+#include "home-reaper/test_home.h"
 
 struct LaunchdRun {
     int exitStatus = -1;
@@ -87,6 +89,7 @@ protected:
     const std::filesystem::path& home() const { return home_; }
 
 private:
+    std::optional<TestHome> testHome_;
     std::filesystem::path home_;
 };
 

@@ -1,5 +1,8 @@
 // The outside-click watch: which X events count as a press of the primary or secondary button,
-// installing and removing on a real (private) X server, and the activation fallback.
+// installing and removing on a real (private) X server, the activation fallback, and GNOME
+// Shell's overview heard on a private session bus.
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
@@ -7,9 +10,12 @@
 #include <xcb/xinput.h>
 
 #include "platform/windows/outside_click_monitor_activation.h"
+#include "platform/windows/outside_click_monitor_shell.h"
 #include "platform/windows/outside_click_monitor_x11.h"
 #include "support-app/event_loop.h"
+#include "support-app/fake_outside_click_monitor.h"
 #include "support-app/fake_x_input.h"
+#include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
 
 namespace {
@@ -119,6 +125,80 @@ TEST(OutsideClickMonitorTest, WithoutOtherApplicationsPressesLosingActivationCou
     processPendingEvents();
     EXPECT_EQ(clicks, 1) << "a queued report is dropped with the watch";
     EXPECT_FALSE(monitor.isInstalled());
+}
+
+// The shell's PropertiesChanged signal, as `connection` sends it.
+void sendShellProperties(QDBusConnection& connection, const QString& interfaceName, const QVariantMap& changed) {
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(ShellOverviewWatch::objectPath),
+                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << interfaceName << changed << QStringList();
+    connection.send(signal);
+    // A round trip, so that the daemon has routed the signal before anything sent after it.
+    connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                   QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+}
+
+QVariantMap overviewActive(const QVariant& value) {
+    return {{QString::fromLatin1(ShellOverviewWatch::overviewProperty), value}};
+}
+
+TEST(OutsideClickMonitorTest, TheShellsOverviewShowingCountsAsAClickElsewhereOnlyFromTheShell) {
+    QString failure;
+    const std::unique_ptr<PrivateSessionBus> bus = PrivateSessionBus::start(failure);
+    ASSERT_TRUE(bus) << failure.toStdString();
+    QDBusConnection app = QDBusConnection::connectToBus(bus->address(), QStringLiteral("kiv-test-overview-app"));
+    QDBusConnection shell = QDBusConnection::connectToBus(bus->address(), QStringLiteral("kiv-test-overview-shell"));
+    QDBusConnection impostor =
+        QDBusConnection::connectToBus(bus->address(), QStringLiteral("kiv-test-overview-impostor"));
+    ASSERT_TRUE(app.isConnected() && shell.isConnected() && impostor.isConnected());
+    ASSERT_TRUE(shell.registerService(QString::fromLatin1(ShellOverviewWatch::serviceName)));
+    const QString shellInterface = QStringLiteral("org.gnome.Shell");
+    struct Case {
+        const char* name;
+        QDBusConnection* sender;
+        QString interfaceName;
+        QVariantMap changed;
+        int clicks;
+    } cases[] = {
+        {"the overview shows", &shell, shellInterface, overviewActive(true), 1},
+        {"the overview hides", &shell, shellInterface, overviewActive(false), 0},
+        {"another property", &shell, shellInterface, {{QStringLiteral("Mode"), QStringLiteral("user")}}, 0},
+        {"a word for true", &shell, shellInterface, overviewActive(QStringLiteral("true")), 0},
+        {"another interface", &shell, QStringLiteral("org.gnome.Shell.Extensions"), overviewActive(true), 0},
+        {"another program", &impostor, shellInterface, overviewActive(true), 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto display = std::make_unique<FakeOutsideClickMonitor>();
+        FakeOutsideClickMonitor& displayWatch = *display;
+        ShellOverviewOutsideClickMonitor monitor(std::move(display), app);
+        int clicks = 0;
+        monitor.install([&] { ++clicks; });
+        EXPECT_TRUE(monitor.isInstalled());
+        sendShellProperties(*c.sender, c.interfaceName, c.changed);
+        // The overview shown once more marks where the case's own signal has been taken.
+        sendShellProperties(shell, shellInterface, overviewActive(true));
+        ASSERT_TRUE(processEventsUntil([&] { return clicks >= 1 + c.clicks; }, 5000));
+        processPendingEvents();
+        EXPECT_EQ(clicks, 1 + c.clicks);
+        displayWatch.clickElsewhere();
+        EXPECT_EQ(clicks, 2 + c.clicks) << "the display's own presses still count";
+        monitor.remove();
+        EXPECT_FALSE(monitor.isInstalled());
+        // A watch still installed beside it hears the overview, the removed one no more.
+        ShellOverviewOutsideClickMonitor beside(std::make_unique<FakeOutsideClickMonitor>(), app);
+        int besideClicks = 0;
+        beside.install([&] { ++besideClicks; });
+        sendShellProperties(shell, shellInterface, overviewActive(true));
+        ASSERT_TRUE(processEventsUntil([&] { return besideClicks == 1; }, 5000));
+        processPendingEvents();
+        EXPECT_EQ(clicks, 2 + c.clicks) << "no watch once removed";
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("kiv-test-overview-impostor"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("kiv-test-overview-shell"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("kiv-test-overview-app"));
 }
 
 }  // namespace

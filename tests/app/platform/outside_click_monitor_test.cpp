@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xinput.h>
 
@@ -65,7 +66,7 @@ TEST(OutsideClickMonitorTest, SelectsRawPressesOnAnXServerAndStopsAgain) {
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
     {
-        const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection);
+        const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection, false);
         ASSERT_NE(monitor, nullptr) << "the X server offers XInput 2.2";
         EXPECT_FALSE(monitor->isInstalled());
         monitor->install([] {});
@@ -84,7 +85,7 @@ TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
     if (!server) GTEST_SKIP() << failure.toStdString();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection);
+    const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection, false);
     ASSERT_NE(monitor, nullptr);
     int clicks = 0;
     monitor->install([&] { ++clicks; });
@@ -107,6 +108,93 @@ TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
     processPendingEvents();
     EXPECT_EQ(clicks, 1);
     monitor->remove();
+    xcb_disconnect(connection);
+}
+
+xcb_atom_t testAtom(xcb_connection_t* connection, const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The mapped windows of the desktop's type, 32 bits deep, that cover each screen, as
+// "screen:width x height".
+QStringList standingDesktopWindows(xcb_connection_t* connection) {
+    const xcb_atom_t windowType = testAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopType = testAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    QStringList standing;
+    int screenNumber = 0;
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen), ++screenNumber) {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, screen.data->root), nullptr), &std::free);
+        if (!tree) continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]),
+                                                nullptr),
+                &std::free);
+            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr), &std::free);
+            const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> type(
+                xcb_get_property_reply(connection,
+                                       xcb_get_property(connection, 0, children[i], windowType, XCB_ATOM_ATOM, 0, 4),
+                                       nullptr),
+                &std::free);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || geometry->depth != 32 ||
+                !type || xcb_get_property_value_length(type.get()) != int(sizeof(xcb_atom_t)) ||
+                *static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get())) != desktopType)
+                continue;
+            standing << QStringLiteral("%1:%2x%3").arg(screenNumber).arg(geometry->width).arg(geometry->height);
+        }
+    }
+    return standing;
+}
+
+TEST(OutsideClickMonitorTest, WhereTheDesktopsPressesReachNoXWindowAClearDesktopWindowCoversEachScreenWhileInstalled) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server =
+        PrivateXServer::start(failure, {QStringLiteral("640x480x24"), QStringLiteral("320x200x24")});
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t clientList = testAtom(connection, "_NET_CLIENT_LIST");
+    const struct {
+        const char* name;
+        bool catchDesktopPresses;
+        // A program's window of the desktop's type in the window manager's list (not mapped, so
+        // that only the catcher's windows are counted).
+        bool desktopWindowListed;
+        QStringList standing;
+    } cases[] = {
+        {"XWayland, no desktop window", true, false, {QStringLiteral("0:640x480"), QStringLiteral("1:320x200")}},
+        {"an X server, whose root window takes the press", false, false, {}},
+        {"a desktop window of a program's own", true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xcb_window_t desktop = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, desktop, root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t desktopType = testAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, desktop, testAtom(connection, "_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &desktopType);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, clientList, XCB_ATOM_WINDOW, 32,
+                            c.desktopWindowListed ? 1 : 0, &desktop);
+        const std::unique_ptr<X11OutsideClickMonitor> monitor =
+            X11OutsideClickMonitor::create(connection, c.catchDesktopPresses);
+        ASSERT_NE(monitor, nullptr);
+        monitor->install([] {});
+        EXPECT_EQ(standingDesktopWindows(connection), c.standing);
+        monitor->remove();
+        EXPECT_EQ(standingDesktopWindows(connection), QStringList()) << "taken down with the watch";
+        xcb_destroy_window(connection, desktop);
+    }
+    EXPECT_EQ(xcb_connection_has_error(connection), 0);
     xcb_disconnect(connection);
 }
 

@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/x11/x11_atom.h"
 
 namespace {
-
-template <typename Reply>
-using CatcherReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 // More windows than a desktop keeps; a longer client list is read this far.
 constexpr std::uint32_t clientListCap = 1024;
@@ -21,21 +19,13 @@ constexpr std::uint32_t onEveryWorkspace = 0xFFFFFFFF;
 constexpr std::uint32_t inputHintFlag = 1;
 constexpr std::uint32_t noKeyboardHints[9] = {inputHintFlag, 0, 0, 0, 0, 0, 0, 0, 0};
 
-xcb_atom_t catcherAtom(xcb_connection_t* connection, const char* name) {
-    const CatcherReply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // Some program's window in a window manager's list says it is the desktop.
 bool desktopWindowListed(xcb_connection_t* connection, xcb_atom_t desktopType) {
-    const xcb_atom_t clientList = catcherAtom(connection, "_NET_CLIENT_LIST");
-    const xcb_atom_t windowType = catcherAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t clientList = internedX11Atom(connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t windowType = internedX11Atom(connection, "_NET_WM_WINDOW_TYPE");
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
-        const CatcherReply<xcb_get_property_reply_t> list(
+        const X11Reply<xcb_get_property_reply_t> list(
             xcb_get_property_reply(connection,
                                    xcb_get_property(connection, 0, screen.data->root, clientList, XCB_ATOM_WINDOW, 0,
                                                     clientListCap),
@@ -51,7 +41,7 @@ bool desktopWindowListed(xcb_connection_t* connection, xcb_atom_t desktopType) {
             types.push_back(xcb_get_property(connection, 0, windows[i], windowType, XCB_ATOM_ATOM, 0, windowTypeCap));
         bool found = false;
         for (const xcb_get_property_cookie_t cookie : types) {
-            const CatcherReply<xcb_get_property_reply_t> type(xcb_get_property_reply(connection, cookie, nullptr),
+            const X11Reply<xcb_get_property_reply_t> type(xcb_get_property_reply(connection, cookie, nullptr),
                                                               &std::free);
             if (found || !type || type->format != 32) continue;
             const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
@@ -78,7 +68,7 @@ xcb_visualid_t clearVisual(const xcb_screen_t& screen) {
 }  // namespace
 
 std::unique_ptr<DesktopClickCatcher> DesktopClickCatcher::showWhereNoDesktopWindow(xcb_connection_t* connection) {
-    const xcb_atom_t desktopType = catcherAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t desktopType = internedX11Atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
     if (desktopType == XCB_ATOM_NONE || desktopWindowListed(connection, desktopType)) return nullptr;
     std::unique_ptr<DesktopClickCatcher> catcher(new DesktopClickCatcher(connection));
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
@@ -108,9 +98,9 @@ void DesktopClickCatcher::showOn(const xcb_screen_t& screen) {
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
     // Read by the window manager when it maps the window: the desktop's type, on every workspace,
     // never given the keyboard.
-    const xcb_atom_t windowType = catcherAtom(connection_, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t desktopType = catcherAtom(connection_, "_NET_WM_WINDOW_TYPE_DESKTOP");
-    const xcb_atom_t workspace = catcherAtom(connection_, "_NET_WM_DESKTOP");
+    const xcb_atom_t windowType = internedX11Atom(connection_, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopType = internedX11Atom(connection_, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t workspace = internedX11Atom(connection_, "_NET_WM_DESKTOP");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, shown.window, windowType, XCB_ATOM_ATOM, 32, 1,
                         &desktopType);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, shown.window, workspace, XCB_ATOM_CARDINAL, 32, 1,

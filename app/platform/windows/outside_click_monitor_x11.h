@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -17,8 +18,10 @@
 class X11OutsideClickMonitor final : public OutsideClickMonitor, public QAbstractNativeEventFilter {
 public:
     // Null when the server offers no XInput 2.2. `connection` must outlive the monitor.
-    // `catchDesktopPresses`: the desktop's presses reach no X window unless the monitor stands one there.
-    static std::unique_ptr<X11OutsideClickMonitor> create(xcb_connection_t* connection, bool catchDesktopPresses);
+    // `desktopPressesNeedCatching`, asked at each install: the desktop's presses reach no X window
+    // unless the monitor stands one there.
+    static std::unique_ptr<X11OutsideClickMonitor> create(xcb_connection_t* connection,
+                                                          std::function<bool()> desktopPressesNeedCatching);
     ~X11OutsideClickMonitor() override;
 
     void install(std::function<void()> onClick) override;
@@ -32,13 +35,14 @@ public:
     static bool isRawPrimaryOrSecondaryPress(const xcb_generic_event_t* event, std::uint8_t inputOpcode);
 
 private:
-    X11OutsideClickMonitor(xcb_connection_t* connection, std::uint8_t inputOpcode, bool catchDesktopPresses);
+    X11OutsideClickMonitor(xcb_connection_t* connection, std::uint8_t inputOpcode,
+                           std::function<bool()> desktopPressesNeedCatching);
     void selectRawPresses(bool on);
     bool pointerIsOverOwnWindow() const;
 
     xcb_connection_t* connection_;
     std::uint8_t inputOpcode_;
-    bool catchDesktopPresses_;
+    std::function<bool()> desktopPressesNeedCatching_;
     std::function<void()> onClick_;
     // Exists while installed; a report queued for the next turn is dropped with it.
     QPointer<QObject> watch_;

@@ -6,13 +6,13 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xinput.h>
 
 #include "platform/windows/outside_click_monitor_activation.h"
 #include "platform/windows/outside_click_monitor_shell.h"
 #include "platform/windows/outside_click_monitor_x11.h"
+#include "platform/x11/x11_atom.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
 #include "support-app/fake_x_input.h"
@@ -66,7 +66,7 @@ TEST(OutsideClickMonitorTest, SelectsRawPressesOnAnXServerAndStopsAgain) {
     xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
     {
-        const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection, false);
+        const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection, {});
         ASSERT_NE(monitor, nullptr) << "the X server offers XInput 2.2";
         EXPECT_FALSE(monitor->isInstalled());
         monitor->install([] {});
@@ -85,7 +85,7 @@ TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
     if (!server) GTEST_SKIP() << failure.toStdString();
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection, false);
+    const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection, {});
     ASSERT_NE(monitor, nullptr);
     int clicks = 0;
     monitor->install([&] { ++clicks; });
@@ -111,19 +111,11 @@ TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
     xcb_disconnect(connection);
 }
 
-xcb_atom_t testAtom(xcb_connection_t* connection, const char* name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
-    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The mapped windows of the desktop's type, 32 bits deep, that cover each screen, as
 // "screen:width x height".
 QStringList standingDesktopWindows(xcb_connection_t* connection) {
-    const xcb_atom_t windowType = testAtom(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t desktopType = testAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t windowType = internedX11Atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopType = internedX11Atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
     QStringList standing;
     int screenNumber = 0;
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
@@ -162,7 +154,7 @@ TEST(OutsideClickMonitorTest, WhereTheDesktopsPressesReachNoXWindowAClearDesktop
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t clientList = testAtom(connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t clientList = internedX11Atom(connection, "_NET_CLIENT_LIST");
     const struct {
         const char* name;
         bool catchDesktopPresses;
@@ -180,13 +172,13 @@ TEST(OutsideClickMonitorTest, WhereTheDesktopsPressesReachNoXWindowAClearDesktop
         const xcb_window_t desktop = xcb_generate_id(connection);
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, desktop, root, 0, 0, 10, 10, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const xcb_atom_t desktopType = testAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, desktop, testAtom(connection, "_NET_WM_WINDOW_TYPE"),
+        const xcb_atom_t desktopType = internedX11Atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, desktop, internedX11Atom(connection, "_NET_WM_WINDOW_TYPE"),
                             XCB_ATOM_ATOM, 32, 1, &desktopType);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, clientList, XCB_ATOM_WINDOW, 32,
                             c.desktopWindowListed ? 1 : 0, &desktop);
         const std::unique_ptr<X11OutsideClickMonitor> monitor =
-            X11OutsideClickMonitor::create(connection, c.catchDesktopPresses);
+            X11OutsideClickMonitor::create(connection, [&c] { return c.catchDesktopPresses; });
         ASSERT_NE(monitor, nullptr);
         monitor->install([] {});
         EXPECT_EQ(standingDesktopWindows(connection), c.standing);

@@ -18,6 +18,6 @@ public:
 };
 
 // Raw button presses of the X server on an X11 display; elsewhere (Wayland, offscreen) the
-// application losing its activation counts as a click outside. Call after the application object
-// exists.
+// application losing its activation counts as a click outside. On either, GNOME Shell's overview
+// showing counts too. Call after the application object exists.
 std::unique_ptr<OutsideClickMonitor> makeOutsideClickMonitor();

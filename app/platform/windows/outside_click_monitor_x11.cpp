@@ -18,7 +18,8 @@ using OutsideClickReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 }  // namespace
 
-std::unique_ptr<X11OutsideClickMonitor> X11OutsideClickMonitor::create(xcb_connection_t* connection) {
+std::unique_ptr<X11OutsideClickMonitor> X11OutsideClickMonitor::create(
+    xcb_connection_t* connection, std::function<bool()> desktopPressesNeedCatching) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
     if (!extension || !extension->present) return nullptr;
     // 2.1 and later deliver raw events of the master devices, so each press arrives once.
@@ -27,11 +28,13 @@ std::unique_ptr<X11OutsideClickMonitor> X11OutsideClickMonitor::create(xcb_conne
         &std::free);
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
         return nullptr;
-    return std::unique_ptr<X11OutsideClickMonitor>(new X11OutsideClickMonitor(connection, extension->major_opcode));
+    return std::unique_ptr<X11OutsideClickMonitor>(new X11OutsideClickMonitor(connection, extension->major_opcode, std::move(desktopPressesNeedCatching)));
 }
 
-X11OutsideClickMonitor::X11OutsideClickMonitor(xcb_connection_t* connection, std::uint8_t inputOpcode)
-    : connection_(connection), inputOpcode_(inputOpcode) {
+X11OutsideClickMonitor::X11OutsideClickMonitor(xcb_connection_t* connection, std::uint8_t inputOpcode,
+                                               std::function<bool()> desktopPressesNeedCatching)
+    : connection_(connection), inputOpcode_(inputOpcode),
+      desktopPressesNeedCatching_(std::move(desktopPressesNeedCatching)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -45,6 +48,8 @@ void X11OutsideClickMonitor::install(std::function<void()> onClick) {
     onClick_ = std::move(onClick);
     watch_ = new QObject();
     selectRawPresses(true);
+    if (desktopPressesNeedCatching_ && desktopPressesNeedCatching_())
+        catcher_ = DesktopClickCatcher::showWhereNoDesktopWindow(connection_);
 }
 
 void X11OutsideClickMonitor::remove() {
@@ -52,6 +57,7 @@ void X11OutsideClickMonitor::remove() {
     delete watch_.data();
     onClick_ = {};
     selectRawPresses(false);
+    catcher_.reset();
 }
 
 void X11OutsideClickMonitor::selectRawPresses(bool on) {

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "frame/process_identity.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -68,8 +70,11 @@ void killTheirProcesses(const std::vector<std::string>& homes) {
             const std::string name = entry->path().filename().string();
             if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
             const pid_t pid = std::stoi(name);
-            if (pid == self || !livesInAHome(entry->path(), homes)) continue;
-            found = ::kill(pid, SIGKILL) == 0 || found;
+            if (pid == self) continue;
+            // Judged and killed through a descriptor of the process: one that ends in between
+            // leaves its identifier's next holder, another test's perhaps, untouched.
+            const auto ofAHome = [&](pid_t) { return livesInAHome(entry->path(), homes); };
+            found = signalJudgedProcess(pid, ofAHome, SIGKILL) || found;
         }
         if (!found) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -98,12 +99,17 @@ protected:
             }
         }
         if (boot == Boot::another) std::ofstream(jobStore() / "test-boot-id") << "after-reboot-" << ::getpid() << "\n";
+        // Through descriptors of the recorded processes, the groups first while their leaders
+        // hold them: an identifier whose process ended since the record was read may name another
+        // test's process by now. Jobs lead their process groups.
         for (const ProcessIdentity& process : processes) {
-            if (isRunning(process)) ::kill(process.pid, SIGKILL);
+            const int leader = watchProcess(process);
+            if (leader < 0) continue;
+            signalGroupWhileLeaderRuns(leader, process.pid, SIGKILL);
+            ::close(leader);
         }
-        // Jobs lead their process groups.
         for (const ProcessIdentity& process : processes) {
-            if (isRunning(process)) ::kill(-process.pid, SIGKILL);
+            signalJudgedProcess(process.pid, [&](pid_t) { return isRunning(process); }, SIGKILL);
         }
         EXPECT_TRUE(lifecycle::eventually([&] {
             return std::none_of(processes.begin(), processes.end(), [](const ProcessIdentity& p) { return isRunning(p); });

@@ -139,13 +139,20 @@ void HelperProcess::closeInput() {
 
 bool HelperProcess::isRunning() {
     std::lock_guard guard(lock_);
-    if (pid_ < 0 || reaped_) return false;
-    int status = 0;
-    const pid_t result = waitpid(pid_, &status, WNOHANG);
-    if (result == 0) return true;
-    reaped_ = true;
-    // ECHILD: someone else reaped it (SIGCHLD ignored app-wide); its status is unknown.
-    status_ = result == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (pid_ < 0 || exited_) return false;
+    siginfo_t info{};
+    // WNOWAIT: the exit is read but the child stays unreaped, so that its number, which is its
+    // group's, can pass to no other process while stop() may still signal that group.
+    int result;
+    do {
+        result = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 && info.si_pid == 0) return true;
+    exited_ = true;
+    // ECHILD: someone else reaped it (SIGCHLD ignored app-wide); its status is unknown, and its
+    // number is no longer ours to signal.
+    reaped_ = result != 0;
+    status_ = result == 0 && info.si_code == CLD_EXITED ? info.si_status : -1;
     return false;
 }
 
@@ -155,14 +162,22 @@ int HelperProcess::exitStatus() const {
 }
 
 void HelperProcess::terminate() {
-    std::lock_guard guard(lock_);
-    if (pid_ >= 0 && !reaped_) kill(-pid_, SIGTERM);
+    signalGroup(SIGTERM);
 }
 
 void HelperProcess::signalGroup(int signal) {
-    // After the child is reaped its group id stays reserved while any member lives, so signalling
-    // it reaches only descendants that still hold our pipes.
-    if (pid_ >= 0) kill(-pid_, signal);
+    // Until the child is reaped its number names its group alone, whether the child runs or has
+    // exited while descendants, in the group or not, still hold our pipes.
+    std::lock_guard guard(lock_);
+    if (pid_ >= 0 && !reaped_) kill(-pid_, signal);
+}
+
+void HelperProcess::reapExitedChild() {
+    std::lock_guard guard(lock_);
+    if (!exited_ || reaped_) return;
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
 }
 
 bool HelperProcess::outputsHeldOpen() const {
@@ -187,9 +202,13 @@ bool HelperProcess::waitUntilGone(double seconds) {
 }
 
 void HelperProcess::stop() {
-    if (pid_ < 0 || !groupRemains()) return;
-    signalGroup(SIGTERM);
-    if (waitUntilGone(gracefulStopSeconds)) return;
-    signalGroup(SIGKILL);
-    waitUntilGone(forcedStopSeconds);
+    if (pid_ < 0) return;
+    if (groupRemains()) {
+        signalGroup(SIGTERM);
+        if (!waitUntilGone(gracefulStopSeconds)) {
+            signalGroup(SIGKILL);
+            waitUntilGone(forcedStopSeconds);
+        }
+    }
+    reapExitedChild();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One helper child: started in a process group of its own with pipes for its output (and its
-// input when there is any), reaped without blocking, and stopped together with everything it
-// started.
+// input when there is any), its exit read without blocking, and stopped together with everything
+// it started; it is reaped only once that stop is over, so the group's number stays its own.
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,8 @@ public:
     void markErrorEnded();
     void closeInput();
 
-    // Reaps the child when it has ended; true while it runs.
+    // Whether the child still runs; once it has ended, its exit status is kept and the child is
+    // left unreaped until stop().
     bool isRunning();
     // The exit code once the child has ended; -1 for a child ended by a signal.
     int exitStatus() const;
@@ -39,16 +40,19 @@ public:
     // Stops what is left of the group: the child, or descendants still holding the output pipes
     // after the child exited. SIGTERM to the group; SIGKILL when it has not gone 0.5 seconds later;
     // then up to 1 second more. Blocks the calling thread; returns at once when nothing remains.
+    // Then reaps the child if it has ended.
     void stop();
 
 private:
     void signalGroup(int signal);
+    void reapExitedChild();
     bool groupRemains();
     bool outputsHeldOpen() const;
     bool waitUntilGone(double seconds);
 
-    mutable std::mutex lock_;  // guards reaped_ and status_ between reaping and terminate()
+    mutable std::mutex lock_;  // guards exited_, reaped_ and status_ between the reaping and terminate()
     pid_t pid_ = -1;
+    bool exited_ = false;
     bool reaped_ = false;
     int status_ = -1;
     int output_ = -1;

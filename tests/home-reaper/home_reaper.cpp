@@ -17,7 +17,6 @@
 
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frame/process_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -60,20 +61,6 @@ bool livesInAHome(const fs::path& process, const std::vector<std::string>& homes
     return !error && withinAny(folder.string(), homes);
 }
 
-// Kills the process `pid` names if it lives in one of the homes. The handle is taken first: should
-// the process end and its number go to another before its signal, the signal fails rather than
-// reach the other, which was looked at in its stead.
-bool killIfItLivesInAHome(pid_t pid, const fs::path& process, const std::vector<std::string>& homes) {
-    // Through syscall: the C library of the older supported release declares its wrappers without C
-    // linkage for C++.
-    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (handle < 0) return false;
-    const bool killed =
-        livesInAHome(process, homes) && ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0) == 0;
-    ::close(handle);
-    return killed;
-}
-
 // Kills every process of the homes, again until a look finds none (a supervisor killed in the same
 // look may have started its job once more), for a few seconds at most.
 void killTheirProcesses(const std::vector<std::string>& homes) {
@@ -85,7 +72,11 @@ void killTheirProcesses(const std::vector<std::string>& homes) {
             const std::string name = entry->path().filename().string();
             if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
             const pid_t pid = std::stoi(name);
-            if (pid != self) found = killIfItLivesInAHome(pid, entry->path(), homes) || found;
+            if (pid == self) continue;
+            // Judged and killed through a descriptor of the process: one that ends in between
+            // leaves its identifier's next holder, another test's perhaps, untouched.
+            const auto ofAHome = [&](pid_t) { return livesInAHome(entry->path(), homes); };
+            found = signalJudgedProcess(pid, ofAHome, SIGKILL) || found;
         }
         if (!found) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

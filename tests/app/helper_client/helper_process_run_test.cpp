@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -265,6 +266,31 @@ TEST_F(HelperProcessRunTest, aGrandchildHoldingTheOutputFailsTheRunAboutASecondA
     EXPECT_GE(elapsed.elapsed(), 1'000);
     EXPECT_LT(elapsed.elapsed(), 3'000);
     EXPECT_TRUE(processHasEnded(fake.runs().value(0).value("grandchildPid").toInteger()));
+}
+
+// A grandchild that left the helper's group holds the output after the helper's exit, so the run
+// still signals the helper's group: the helper stays an unreaped child until then, or its number,
+// the group's, could already name another process's group when the signal goes out.
+TEST_F(HelperProcessRunTest, anExitedHelperStaysUnreapedWhileItsGroupMayStillBeSignalled) {
+    fake.script("op", {{"grandchildSleepMs", 3'000}, {"grandchildLeavesGroup", true}, {"reply", FakeHelper::reply(true)}});
+    auto outcome = std::async(std::launch::async, [&] { return run(processRunRequest("op", 30)); });
+    const QJsonObject started = waitForStart();
+    ASSERT_FALSE(started.isEmpty());
+    const std::string stat = "/proc/" + std::to_string(started.value("pid").toInteger()) + "/stat";
+    const auto state = [&] {
+        std::ifstream file(stat);
+        std::string line;
+        std::getline(file, line);
+        const auto nameEnd = line.rfind(')');
+        return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '-' : line[nameEnd + 2];
+    };
+    for (int attempt = 0; attempt < 500 && state() != 'Z' && state() != '-'; ++attempt) QThread::msleep(10);
+    // Well inside the second the run waits for the output to close, and the stop that follows.
+    QThread::msleep(300);
+    ASSERT_EQ(outcome.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(state(), 'Z') << "the exited helper was reaped while its group could still be signalled";
+    EXPECT_EQ(outcome.get().error(), HelperClientError::streamDidNotClose());
+    EXPECT_EQ(state(), '-') << "the helper was not reaped once the run was over";
 }
 
 TEST_F(HelperProcessRunTest, anExecutableThatCannotStartReportsWhy) {

@@ -6,6 +6,7 @@
 //   "readStdin": false | "afterOutput"  do not read standard input, or read it only after writing
 //                                    "output" (default: read it to its end first)
 //   "grandchildSleepMs": N           start a grandchild that keeps stdout and stderr open N ms
+//   "grandchildLeavesGroup": true    that grandchild leads a session of its own (a daemon)
 //   "output": [ ... ]                written in order; each item one of
 //       {"stream": "stdout"|"stderr", "text": "..."}
 //       {"stream": ..., "base64": "..."}              raw bytes, e.g. invalid UTF-8
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
     if (const long holdMilliseconds = script.value("grandchildSleepMs", 0L); holdMilliseconds > 0) {
         const pid_t grandchild = fork();
         if (grandchild == 0) {
+            if (script.value("grandchildLeavesGroup", false)) setsid();
             sleepMilliseconds(holdMilliseconds);
             _exit(0);
         }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -83,6 +84,12 @@ protected:
 
     std::filesystem::path jobStore() const { return home.path() / ".kiv-launchd"; }
 
+    // `signal` to the recorded process while it still runs, through a descriptor of it: the record's
+    // identifier may name another test's process once its own has ended.
+    static void signalRecorded(const ProcessIdentity& process, int signal) {
+        signalJudgedProcess(process.pid, [&](pid_t) { return isRunning(process); }, signal);
+    }
+
     // Every supervisor and job of the test home killed, as at a logout (Boot::same) or power-off
     // (Boot::another: the store's test override then names a boot of its own, before the kill, since
     // a verb run in between, such as the listener check, would give the killed jobs new supervisors).
@@ -98,13 +105,15 @@ protected:
             }
         }
         if (boot == Boot::another) std::ofstream(jobStore() / "test-boot-id") << "after-reboot-" << ::getpid() << "\n";
+        // Jobs lead their process groups, stopped first while their leaders hold them, each member
+        // through a descriptor of its own.
         for (const ProcessIdentity& process : processes) {
-            if (isRunning(process)) ::kill(process.pid, SIGKILL);
+            const int leader = watchProcess(process);
+            if (leader < 0) continue;
+            signalGroupWhileLeaderRuns(leader, process.pid, SIGKILL);
+            ::close(leader);
         }
-        // Jobs lead their process groups.
-        for (const ProcessIdentity& process : processes) {
-            if (isRunning(process)) ::kill(-process.pid, SIGKILL);
-        }
+        for (const ProcessIdentity& process : processes) signalRecorded(process, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] {
             return std::none_of(processes.begin(), processes.end(), [](const ProcessIdentity& p) { return isRunning(p); });
         })) << "a process outlived the stop";

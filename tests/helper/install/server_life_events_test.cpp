@@ -61,12 +61,12 @@ public:
         const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
         EXPECT_TRUE(isRunning(supervisor)) << "no supervisor to kill";
         if (!isRunning(supervisor)) return {};
-        ::kill(supervisor.pid, SIGKILL);
+        signalRecorded(supervisor, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); })) << "the killed supervisor lives on";
         const ProcessIdentity recoverySupervisor =
             identityOf(jobRecord(std::string(KivControlHelper::recoveryLabel)), "supervisor");
         EXPECT_TRUE(isRunning(recoverySupervisor)) << "the recovery job has no supervisor";
-        ::kill(recoverySupervisor.pid, supervisor_signal::startNow);
+        signalRecorded(recoverySupervisor, supervisor_signal::startNow);
 
         EXPECT_TRUE(lifecycle::eventually([&] {
             const json server = jobRecord(KivControlHelper::label);
@@ -162,7 +162,7 @@ public:
         const ProcessIdentity supervisor = identityOf(current, "supervisor");
         EXPECT_TRUE(isRunning(supervisor));
         writeFile(jobStore() / "jobs" / (std::string(KivControlHelper::label) + ".json"), earlier.dump(2));
-        ::kill(supervisor.pid, SIGKILL);
+        signalRecorded(supervisor, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
         const InstallRun status = helperRun({"status"});
         EXPECT_EQ(serverPID(), server) << "the running server was not taken over";
@@ -184,7 +184,7 @@ public:
         const ProcessIdentity supervisor = identityOf(current, "supervisor");
         EXPECT_TRUE(isRunning(supervisor));
         writeFile(jobStore() / "jobs" / (label + ".json"), earlierRecord(current, kKeysWithoutBootId).dump(2));
-        ::kill(supervisor.pid, SIGKILL);
+        signalRecorded(supervisor, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
         const InstallRun status = helperRun({"status"});
         EXPECT_EQ(status.reply.value("details", json::object()).value("recoveryLoaded", false), true)

@@ -196,6 +196,15 @@ bool signalGroupWhileLeaderRuns(int leader, pid_t group, int signal) {
     return anything;
 }
 
+bool signalJudgedProcess(pid_t pid, const std::function<bool(pid_t)>& stillTheOne, int signal) {
+    const int descriptor = pid > 0 ? openProcessDescriptor(pid) : -1;
+    if (descriptor < 0) return false;
+    // Judged after opening: the descriptor names the process judged, or one that had already ended.
+    const bool sent = stillTheOne(pid) && ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
+    ::close(descriptor);
+    return sent;
+}
+
 std::vector<pid_t> processesHoldingEnvironmentEntry(const std::string& entry) {
     std::vector<pid_t> holders;
     const pid_t self = ::getpid();

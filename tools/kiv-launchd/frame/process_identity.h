@@ -3,6 +3,7 @@
 // system has since given to another program is never signalled.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ std::vector<pid_t> exitedChildProcesses(pid_t parent);
 // member unsignalled. Signal 0 signals nothing and says whether such a member is left. False when
 // none was.
 bool signalGroupWhileLeaderRuns(int leader, pid_t group, int signal);
+
+// Sends `signal` to the process `pid` when `stillTheOne(pid)`, judged after a descriptor of the
+// process is opened and signalled through that descriptor: a process that ends after the judgement
+// and whose identifier passes to another program gets the signal nowhere. False when the process
+// is gone, is not judged the one, or the signal could not be sent.
+bool signalJudgedProcess(pid_t pid, const std::function<bool(pid_t)>& stillTheOne, int signal);
 
 // Live processes other than this one whose environment holds the entry "NAME=value" exactly (those
 // of other users cannot be read, and are not among them).

@@ -77,7 +77,18 @@ std::optional<ProcessIdentity> unrecordedRunOfLoad(const JobRecord& record) {
 }
 
 bool signalSupervisor(const JobRecord& record, int signal) {
-    return supervisorRuns(record) && ::kill(record.supervisor.pid, signal) == 0;
+    return signalJudgedProcess(record.supervisor.pid, [&](pid_t) { return supervisorRuns(record); }, signal);
+}
+
+bool signalProcessesOfLoad(const JobRecord& record, int signal) {
+    bool anything = false;
+    for (const pid_t process : processesOfLoad(record)) {
+        const auto ofTheLoad = [&](pid_t pid) {
+            return processEnvironmentHolds(pid, loadMarkEntry(record)) && !supervisedLabelOf(pid);
+        };
+        anything = signalJudgedProcess(process, ofTheLoad, signal) || anything;
+    }
+    return anything;
 }
 
 bool signalJobProcessGroup(const JobRecord& record, int signal) {

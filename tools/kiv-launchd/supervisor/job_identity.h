@@ -35,6 +35,9 @@ std::optional<ProcessIdentity> unrecordedRunOfLoad(const JobRecord& record);
 // Each sends `signal` only when the process (for the job, its process group) is still the one
 // recorded; false when it is not.
 bool signalSupervisor(const JobRecord& record, int signal);
+// `signal` to each of processesOfLoad, judged again after a descriptor of it is opened and sent
+// through that descriptor (signalJudgedProcess); whether any was signalled.
+bool signalProcessesOfLoad(const JobRecord& record, int signal);
 bool signalJobProcessGroup(const JobRecord& record, int signal);
 
 // watchProcess for the job's recorded run, when that is still the job's; -1 otherwise.

@@ -78,7 +78,7 @@ std::optional<SpawnedSupervisor> spawnSupervisor(const CommandContext& context, 
 void forceUnload(const CommandContext& context, const JobRecord& record) {
     const auto lock = context.store.lock();
     signalSupervisor(record, SIGKILL);
-    for (const pid_t process : processesOfLoad(record)) ::kill(process, SIGKILL);
+    signalProcessesOfLoad(record, SIGKILL);
     if (const auto stored = context.store.load(record.definition.label); stored && stored->supervisor == record.supervisor) {
         signalJobProcessGroup(*stored, SIGKILL);
         context.store.remove(lock, record.definition.label);

@@ -263,11 +263,7 @@ private:
 
     // Everything the load started that is still running, its own session made by setsid included:
     // it carries the load's mark (a supervisor never counts, processesOfLoad).
-    bool signalLoad(int signal) const {
-        bool anything = false;
-        for (const pid_t process : processesOfLoad(record_)) anything = ::kill(process, signal) == 0 || anything;
-        return anything;
-    }
+    bool signalLoad(int signal) const { return signalProcessesOfLoad(record_, signal); }
 
     // Signal 0 stops at the first live member found: a stop asks it every few milliseconds until
     // the job is gone, and the load's mark is read from the environment of every process on the

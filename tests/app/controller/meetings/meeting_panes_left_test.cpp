@@ -5,40 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "app/controller/controller_fixture.h"
 
 namespace {
 
-struct PaneCase {
-    const char* name;
+struct Pane {
     std::function<void(ControllerModel&)> open;
-    std::function<void(ControllerModel&)> leave;
+    std::function<void(ControllerModel&)> close;
     std::function<bool(ControllerModel&)> routed;
     std::function<bool(ControllerModel&)> loading;
 };
 
+const Pane importPane{[](ControllerModel& model) { model.meetingImport().openMeetingImport(); },
+                      [](ControllerModel& model) { model.meetingImport().closeMeetingImport(); },
+                      [](ControllerModel& model) { return model.meetingImport().meetingImportRouteActive(); },
+                      [](ControllerModel& model) { return model.meetingImport().meetingImportLoading.get(); }};
+const Pane suggestionsPane{
+    [](ControllerModel& model) { model.meetingSuggestions().openMeetingSuggestions(); },
+    [](ControllerModel& model) { model.meetingSuggestions().closeMeetingSuggestions(); },
+    [](ControllerModel& model) { return model.meetingSuggestions().meetingSuggestionsRouteActive(); },
+    [](ControllerModel& model) { return model.meetingSuggestions().meetingSuggestionsLoading.get(); }};
+
+// A pane, and how the user leaves it: by its own close, or by opening the other pane.
+struct PaneCase {
+    std::string name;
+    const Pane& pane;
+    std::function<void(ControllerModel&)> leave;
+};
+
 const QList<PaneCase>& paneCases() {
     static const QList<PaneCase> cases{
-        {"the import pane closed", [](ControllerModel& model) { model.meetingImport().openMeetingImport(); },
-         [](ControllerModel& model) { model.meetingImport().closeMeetingImport(); },
-         [](ControllerModel& model) { return model.meetingImport().meetingImportRouteActive(); },
-         [](ControllerModel& model) { return model.meetingImport().meetingImportLoading.get(); }},
-        {"the import pane left for the suggestions",
-         [](ControllerModel& model) { model.meetingImport().openMeetingImport(); },
-         [](ControllerModel& model) { model.meetingSuggestions().openMeetingSuggestions(); },
-         [](ControllerModel& model) { return model.meetingImport().meetingImportRouteActive(); },
-         [](ControllerModel& model) { return model.meetingImport().meetingImportLoading.get(); }},
-        {"the suggestions pane closed",
-         [](ControllerModel& model) { model.meetingSuggestions().openMeetingSuggestions(); },
-         [](ControllerModel& model) { model.meetingSuggestions().closeMeetingSuggestions(); },
-         [](ControllerModel& model) { return model.meetingSuggestions().meetingSuggestionsRouteActive(); },
-         [](ControllerModel& model) { return model.meetingSuggestions().meetingSuggestionsLoading.get(); }},
-        {"the suggestions pane left for the import",
-         [](ControllerModel& model) { model.meetingSuggestions().openMeetingSuggestions(); },
-         [](ControllerModel& model) { model.meetingImport().openMeetingImport(); },
-         [](ControllerModel& model) { return model.meetingSuggestions().meetingSuggestionsRouteActive(); },
-         [](ControllerModel& model) { return model.meetingSuggestions().meetingSuggestionsLoading.get(); }},
+        {"the import pane closed", importPane, importPane.close},
+        {"the import pane left for the suggestions", importPane, suggestionsPane.open},
+        {"the suggestions pane closed", suggestionsPane, suggestionsPane.close},
+        {"the suggestions pane left for the import", suggestionsPane, importPane.open},
     };
     return cases;
 }
@@ -53,12 +55,13 @@ protected:
 };
 
 TEST_F(MeetingPanesLeft, aPaneTheUserLeftWhileItLoadsGoesAtOnceAndItsLateFailureBringsItNotBack) {
-    for (const PaneCase& pane : paneCases()) {
-        SCOPED_TRACE(pane.name);
+    for (const PaneCase& row : paneCases()) {
+        SCOPED_TRACE(row.name);
+        const Pane& pane = row.pane;
         destroyModel();
         pane.open(model());
         ASSERT_TRUE(pane.loading(model()));
-        pane.leave(model());
+        row.leave(model());
         EXPECT_FALSE(pane.routed(model())) << "shown after the user left it, while its load runs";
         // Each failure may start the next read of the load; a few rounds end them all.
         for (int round = 0; round < 6; ++round) failEverythingInFlight();

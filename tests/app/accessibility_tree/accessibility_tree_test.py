@@ -130,7 +130,9 @@ class Desktop:
         }
         os.makedirs(self.environment["HOME"])
         launcher = next(path for path in LAUNCHERS if os.access(path, os.X_OK))
-        self.processes.append(subprocess.Popen([launcher, "--launch-immediately", "--a11y=1"], env=self.environment,
+        # The bus alone: at-spi2-core 2.62's launcher refuses any other argument, and the
+        # application turns its bridge on itself.
+        self.processes.append(subprocess.Popen([launcher, "--launch-immediately"], env=self.environment,
                                                stderr=subprocess.DEVNULL))
         os.environ.update(self.environment)
 

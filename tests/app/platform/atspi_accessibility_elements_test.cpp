@@ -72,17 +72,25 @@ protected:
         environment.insert(QStringLiteral("HOME"), runtime_.path());
         launcher_.setProcessEnvironment(environment);
         launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        launcher_.start(launcher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
+        // The bus alone: the launcher of at-spi2-core 2.62 (Debian testing) refuses any other
+        // argument, whatever its usage line says, and the host turns Qt's bridge on itself.
+        launcher_.start(launcher, {QStringLiteral("--launch-immediately")});
         if (!launcher_.waitForStarted(atspiTestHangBoundMs))
             GTEST_SKIP() << "the accessibility bus launcher did not start";
 
         session_ = QDBusConnection::connectToBus(sessionBus_->address(), QStringLiteral("kiv-atspi-test-session"));
         ASSERT_TRUE(session_.isConnected());
         const QDeadlineTimer busDeadline(atspiTestHangBoundMs);
-        while (!busDeadline.hasExpired() && !session_.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
-            QThread::msleep(50);
-        if (!session_.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
+        // A launcher that ended offers nothing more: its refusal is said at once, not waited out.
+        while (!busDeadline.hasExpired() && launcher_.state() == QProcess::Running &&
+               !session_.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
+            launcher_.waitForFinished(50);
+        if (!session_.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"))) {
+            if (launcher_.state() != QProcess::Running)
+                FAIL() << "the accessibility bus launcher ended with status " << launcher_.exitCode()
+                       << " before it offered org.a11y.Bus";
             GTEST_SKIP() << "the accessibility bus launcher started but never offered org.a11y.Bus in this container";
+        }
 
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));

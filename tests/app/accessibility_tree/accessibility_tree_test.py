@@ -237,9 +237,17 @@ class AccessibilityTreeTest(unittest.TestCase):
 
     @classmethod
     def wait_for(cls, probe, what):
+        from gi.repository import GLib
         deadline = time.monotonic() + HANG_BOUND_SECONDS
         while time.monotonic() < deadline:
-            found = probe()
+            try:
+                found = probe()
+            except GLib.GError as error:
+                # The tree is live: a row the application rebuilt between two reads of the walk is
+                # gone, as a screen reader also meets it, and the next look reads the tree anew.
+                if "No such object path" not in str(error):
+                    raise
+                found = None
             if found:
                 return found
             if cls.desktop.application.poll() is not None:

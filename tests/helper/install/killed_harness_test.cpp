@@ -136,7 +136,12 @@ public:
     ProcessBeside(const ProcessBeside&) = delete;
     ProcessBeside& operator=(const ProcessBeside&) = delete;
 
-    bool runs() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Reads its end without reaping it, so that the kill at the end still names this process.
+    bool runs() const {
+        siginfo_t ended{};
+        return pid_ > 0 && ::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               ended.si_pid == 0;
+    }
 
 private:
     pid_t pid_ = 0;

@@ -237,15 +237,14 @@ class AccessibilityTreeTest(unittest.TestCase):
 
     @classmethod
     def wait_for(cls, probe, what):
-        from gi.repository import GLib
         deadline = time.monotonic() + HANG_BOUND_SECONDS
         while time.monotonic() < deadline:
             try:
                 found = probe()
-            except GLib.GError as error:
-                # The tree is live: a row the application rebuilt between two reads of the walk is
-                # gone, as a screen reader also meets it, and the next look reads the tree anew.
-                if "No such object path" not in str(error):
+            except Exception as error:  # GLib.GError
+                # A row the application rebuilt went between two reads of the probe: the next look
+                # reads the tree anew.
+                if not cls.gone(error):
                     raise
                 found = None
             if found:
@@ -277,14 +276,30 @@ class AccessibilityTreeTest(unittest.TestCase):
         return [action.getName(index) for index in range(action.nActions)]
 
     def walk(self, node, depth=0):
-        """Every showing object under `node`, depth first, with its depth."""
+        """Every showing object under `node`, depth first, with its depth. The tree is live: an
+        object the application removed after its parent listed it is gone, as a screen reader meets
+        it, and is passed over; one walked has its role, name and states read already, so that what
+        the caller reads of it next is what the walk saw."""
         if node is None or depth > 60:
             return
-        if depth and not self.has(node, self.atspi.STATE_SHOWING):
+        try:
+            node.getRole()
+            node.name
+            if depth and not self.has(node, self.atspi.STATE_SHOWING):
+                return
+            children = [node.getChildAtIndex(index) for index in range(node.childCount)]
+        except Exception as error:  # GLib.GError, which pyatspi raises for an object that is gone
+            if not self.gone(error):
+                raise
             return
         yield node, depth
-        for index in range(node.childCount):
-            yield from self.walk(node.getChildAtIndex(index), depth + 1)
+        for child in children:
+            yield from self.walk(child, depth + 1)
+
+    @staticmethod
+    def gone(error):
+        """Whether a read failed because its object no longer exists."""
+        return "No such object path" in str(error) or "UnknownObject" in str(error)
 
     def describe(self, node):
         return f"{node.getRoleName()} {node.name!r}"
@@ -326,34 +341,45 @@ class AccessibilityTreeTest(unittest.TestCase):
 
     def faults(self, window):
         """What a screen reader user cannot name, reach or press in `window`."""
+        found = []
+        for node, _ in self.walk(window):
+            try:
+                found.extend(self.faults_of(node))
+            except Exception as error:  # GLib.GError
+                # Removed by the application since the walk read it: nothing of it is left to read.
+                if not self.gone(error):
+                    raise
+        return found
+
+    def faults_of(self, node):
+        """What a screen reader user cannot name, reach or press in `node` itself."""
         pyatspi = self.atspi
         actionable = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON,
                       pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_COMBO_BOX}
         found = []
-        for node, _ in self.walk(window):
-            role = node.getRole()
-            enabled = self.has(node, pyatspi.STATE_SENSITIVE) or self.has(node, pyatspi.STATE_ENABLED)
-            if role in actionable and not (node.name or "").strip():
-                found.append(f"{self.describe(node)} has no name")
-            if role == pyatspi.ROLE_LIST_ITEM and enabled and self.has(node, pyatspi.STATE_FOCUSABLE) and \
-                    "Press" not in self.actions(node):
-                found.append(f"{self.describe(node)} can be focused but offers no Press")
-            if role in actionable - {pyatspi.ROLE_LIST_ITEM} and enabled and not self.actions(node):
-                found.append(f"{self.describe(node)} offers no action")
-            if role == pyatspi.ROLE_LIST_ITEM and not self.inside(node, pyatspi.ROLE_LIST):
-                found.append(f"{self.describe(node)} stands in no list")
-            if role == pyatspi.ROLE_RADIO_BUTTON:
-                group = node.parent
-                choices = [group.getChildAtIndex(index) for index in range(group.childCount)] if group else []
-                checked = [choice for choice in choices if choice is not None and
-                           choice.getRole() == pyatspi.ROLE_RADIO_BUTTON and self.has(choice, pyatspi.STATE_CHECKED)]
-                if group is None or not (group.name or "").strip():
-                    found.append(f"{self.describe(node)} stands in no named group")
-                elif len(checked) != 1:
-                    found.append(f"{self.describe(group)} has {len(checked)} radio buttons checked")
-            if role == pyatspi.ROLE_LIST and not any(
-                    item.getRole() == pyatspi.ROLE_LIST_ITEM for item, depth in self.walk(node) if depth):
-                found.append(f"{self.describe(node)} holds no list item")
+        role = node.getRole()
+        enabled = self.has(node, pyatspi.STATE_SENSITIVE) or self.has(node, pyatspi.STATE_ENABLED)
+        if role in actionable and not (node.name or "").strip():
+            found.append(f"{self.describe(node)} has no name")
+        if role == pyatspi.ROLE_LIST_ITEM and enabled and self.has(node, pyatspi.STATE_FOCUSABLE) and \
+                "Press" not in self.actions(node):
+            found.append(f"{self.describe(node)} can be focused but offers no Press")
+        if role in actionable - {pyatspi.ROLE_LIST_ITEM} and enabled and not self.actions(node):
+            found.append(f"{self.describe(node)} offers no action")
+        if role == pyatspi.ROLE_LIST_ITEM and not self.inside(node, pyatspi.ROLE_LIST):
+            found.append(f"{self.describe(node)} stands in no list")
+        if role == pyatspi.ROLE_RADIO_BUTTON:
+            group = node.parent
+            choices = [group.getChildAtIndex(index) for index in range(group.childCount)] if group else []
+            checked = [choice for choice in choices if choice is not None and
+                       choice.getRole() == pyatspi.ROLE_RADIO_BUTTON and self.has(choice, pyatspi.STATE_CHECKED)]
+            if group is None or not (group.name or "").strip():
+                found.append(f"{self.describe(node)} stands in no named group")
+            elif len(checked) != 1:
+                found.append(f"{self.describe(group)} has {len(checked)} radio buttons checked")
+        if role == pyatspi.ROLE_LIST and not any(
+                item.getRole() == pyatspi.ROLE_LIST_ITEM for item, depth in self.walk(node) if depth):
+            found.append(f"{self.describe(node)} holds no list item")
         return found
 
     def assert_opens_named_with_the_focus_on_a_control(self, window, name):

@@ -189,12 +189,23 @@ TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereI
     EXPECT_FALSE(committing.empty()) << "no row of the table commits an operation";
 }
 
+// The locked rows dealt into parts, each part a test of its own, so that CTest's shards share them
+// out: the rows' tight disks take most of a minute together.
+constexpr int kPartsOfTheLockedRows = 3;
+class CommittingVerbsOfAPart : public CommittingVerbs, public testing::WithParamInterface<int> {
+protected:
+    bool inThisPart(std::size_t lockedRow) const {
+        return static_cast<int>(lockedRow % kPartsOfTheLockedRows) == GetParam();
+    }
+};
+
 // The room a commit takes (its receipt and the server's own record of it), and each amount more
 // short of the room of the whole change, in blocks and in files (inodes): a committing verb that
 // finds only that much either goes through, or is refused before the server is drained, the server
 // serving on with its records as they were. What the verb writes once the server has committed is
-// never left to the room that happens to be there.
-TEST_F(CommittingVerbs, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheServerServing) {
+// never left to the room that happens to be there. That some row commits at all is held by the test
+// above, which meets every row.
+TEST_P(CommittingVerbsOfAPart, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheServerServing) {
     serveOnASmallDisk();
     if (IsSkipped() || HasFatalFailure()) return;
     struct Shortfall {
@@ -206,13 +217,12 @@ TEST_F(CommittingVerbs, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheSe
     const std::vector<Shortfall> shortfalls{{"pages", [&](std::uintmax_t pages) { disk->fill(pages); }, kNoSpaceAdvice},
                                             {"files", [&](std::uintmax_t files) { disk->useUpFiles(files); }, kNoNewFileAdvice}};
 
-    std::set<std::string> committing;
+    std::size_t lockedRow = 0;
     for (const CommandRow& row : commandTable()) {
-        if (!row.takesLock) continue;
+        if (!row.takesLock || !inThisPart(lockedRow++)) continue;
         SCOPED_TRACE(row.name);
         const Arguments arguments = argumentsOf(row);
         if (!runIfItCommits(arguments)) continue;
-        committing.insert(row.name);
         for (const Shortfall& shortfall : shortfalls) {
             for (std::uintmax_t room = kRoomToRecordACommit; room < kRoomToCommitAnOperation; ++room) {
                 SCOPED_TRACE(std::to_string(room) + " " + shortfall.left + " left");
@@ -239,8 +249,9 @@ TEST_F(CommittingVerbs, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheSe
             }
         }
     }
-    EXPECT_FALSE(committing.empty()) << "no row of the table commits an operation";
 }
+
+INSTANTIATE_TEST_SUITE_P(LockedRows, CommittingVerbsOfAPart, testing::Range(0, kPartsOfTheLockedRows));
 
 }  // namespace
 }  // namespace lifecycle

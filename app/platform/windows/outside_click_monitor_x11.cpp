@@ -28,7 +28,8 @@ std::unique_ptr<X11OutsideClickMonitor> X11OutsideClickMonitor::create(
         &std::free);
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
         return nullptr;
-    return std::unique_ptr<X11OutsideClickMonitor>(new X11OutsideClickMonitor(connection, extension->major_opcode, std::move(desktopPressesNeedCatching)));
+    return std::unique_ptr<X11OutsideClickMonitor>(
+        new X11OutsideClickMonitor(connection, extension->major_opcode, std::move(desktopPressesNeedCatching)));
 }
 
 X11OutsideClickMonitor::X11OutsideClickMonitor(xcb_connection_t* connection, std::uint8_t inputOpcode,

@@ -4,12 +4,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+
+#include "platform/x11/x11_atom.h"
 
 bool isXWayland(xcb_connection_t* connection) {
     static constexpr char name[] = "XWAYLAND";
-    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+    const X11Reply<xcb_query_extension_reply_t> reply(
         xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr),
         &std::free);
     if (reply && reply->present) return true;

@@ -128,7 +128,8 @@ for arguments in (["claude-sessions", "--fresh"], ["claude-sessions", "--quick"]
 # Which reads of rollout tails remain, and why: a turn is read only where it can change its row's
 # state (written within the unfinished window, 15 minutes, or held open by a Codex process and
 # written within the waiting ceiling, 30 minutes); each tail is read in a window of 256 KiB,
-# widened once to 1 MiB where the window holds no turn marker (a last line cut by a hole).
+# widened once to 1 MiB where the window holds no turn marker (a last line cut by a hole). The lists
+# take the turn of a rollout within 256 KiB from the head their walk read whole, and open it once.
 home = sys.argv[5]
 locks = os.path.join(home, ".codex/thread-writer-locks")
 held = {name[:-5] for name in os.listdir(locks)} if os.path.isdir(locks) else set()
@@ -139,6 +140,7 @@ for folder, _, names in os.walk(os.path.join(home, ".codex/sessions")):
         if age <= 900 or (name[-42:-6] in held and age <= 1800):
             tails.append(os.path.getsize(os.path.join(folder, name)))
 widened = sum(1 for size in tails if size > 256 * 1024)
-print(f"rollout tails the lists and the pet read: {len(tails)} (written in the last 15 minutes, or held open and "
-      f"written in the last 30), {widened} of them past 256 KiB and so read up to 1.25 MiB")
+print(f"rollout turns the lists and the pet read: {len(tails)} (written in the last 15 minutes, or held open and "
+      f"written in the last 30), {widened} of them past 256 KiB, whose tails are read up to 1.25 MiB; the lists "
+      f"take the other {len(tails) - widened} from the heads they read whole")
 PY

@@ -14,6 +14,12 @@ namespace {
 
 constexpr std::size_t kTailWindowBytes = 64 * 1024;
 
+// A complete line is handed over unless it is empty or not valid UTF-8.
+void visitReadable(std::string_view piece, const std::function<void(std::string_view)>& visit) {
+    if (piece.empty() || !unicode_text::isValidUTF8(piece)) return;
+    visit(piece);
+}
+
 }  // namespace
 
 OpenTailFile::OpenTailFile(const std::filesystem::path& path)
@@ -35,10 +41,6 @@ void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
     // A piece cut at `start` is passed over unkept, its line feed alone looked for, so that a tail
     // within one long line (a huge record, a hole) costs its reads and no copy.
     bool skippingCut = start > 0;
-    auto finishPiece = [&](std::string_view piece) {
-        if (piece.empty() || !unicode_text::isValidUTF8(piece)) return;
-        visit(piece);
-    };
     std::int64_t offset = start;
     while (offset < end) {
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, window.size()));
@@ -56,14 +58,22 @@ void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
         }
         for (std::size_t feed = bytes.find('\n', position); feed != std::string_view::npos; feed = bytes.find('\n', position)) {
             if (pending.empty()) {
-                finishPiece(bytes.substr(position, feed - position));
+                visitReadable(bytes.substr(position, feed - position), visit);
             } else {
                 pending.append(bytes.substr(position, feed - position));
-                finishPiece(pending);
+                visitReadable(pending, visit);
                 pending.clear();
             }
             position = feed + 1;
         }
         pending.append(bytes.substr(position));
+    }
+}
+
+void forEachCompleteLine(std::string_view bytes, const std::function<void(std::string_view)>& visit) {
+    std::size_t position = 0;
+    for (std::size_t feed = bytes.find('\n'); feed != std::string_view::npos; feed = bytes.find('\n', position)) {
+        visitReadable(bytes.substr(position, feed - position), visit);
+        position = feed + 1;
     }
 }

@@ -34,3 +34,6 @@ private:
 // UTF-8. A failed read ends the visit after the lines read so far. The view lives for one call.
 void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
                      const std::function<void(std::string_view)>& visit);
+// The pieces `forEachTailLine` visits of a whole file read from its start, of its bytes already in
+// memory: a reader that has just read a small file whole need not read it again for its lines.
+void forEachCompleteLine(std::string_view bytes, const std::function<void(std::string_view)>& visit);

@@ -65,11 +65,16 @@ std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::p
 }
 
 std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollout) {
-    const auto head = readTextHead(rollout, titleWindowBytes);
+    auto head = readByteHead(rollout, titleWindowBytes);
     if (!head) return std::nullopt;
+    return codexMetaOfHead(std::move(*head));
+}
+
+CodexRolloutMeta codexMetaOfHead(std::string head) {
+    const std::string decoded = decodedWindow(std::move(head), false, false);
     CodexRolloutMeta meta;
     // The lines are taken one at a time, so that the head past the records that name the thread is never split.
-    forEachNonEmptyLine(*head, [&meta](std::string_view line) {
+    forEachNonEmptyLine(decoded, [&meta](std::string_view line) {
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object()) return true;
         const json* payload = objectMember(&record, "payload");

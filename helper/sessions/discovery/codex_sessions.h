@@ -26,6 +26,8 @@ struct CodexRolloutMeta {
 std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::path& sessionsRoot);
 // The first 256 KiB of a rollout, read until the thread id and a title are known.
 std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollout);
+// The same of a head already read as `peekCodexMeta` reads it (`readByteHead`, `titleWindowBytes`).
+CodexRolloutMeta codexMetaOfHead(std::string head);
 // The name a Codex thread's row carries wherever it is listed: the name the user gave the thread
 // (`names` at its id as written), else the rollout's own title (a subagent's nickname or its first
 // real prompt, `peekCodexMeta`), else "Codex session".

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -104,9 +105,15 @@ void titleByCursorTranscript(const AgentSessionIndexRecord& record, std::string&
 // A kept Codex record is named and placed from its rollout as search names the same thread: by
 // the name the user gave it, else its first real prompt, in the folder it ran in.
 void placeByRollout(AgentSessionIndexRecord& record, std::string& title,
-                    const std::map<std::string, std::string>& threadNames) {
+                    const std::map<std::string, std::string>& threadNames, SessionTime now) {
     if (record.provider != "codex" || record.file.empty()) return;
-    const auto meta = peekCodexMeta(record.file);
+    std::optional<std::string> head = readByteHead(record.file, titleWindowBytes);
+    // Whether the thread is held open is learned later, so the wider of the two windows counts.
+    const bool turnMayBeRead = codexTurnCanChangeState(secondsBetween(record.mtime, now), true);
+    const bool whole = head && head->size() < titleWindowBytes && std::cmp_equal(head->size(), record.size);
+    if (whole && turnMayBeRead) record.wholeRollout = std::make_shared<const std::string>(*head);
+    const std::optional<CodexRolloutMeta> meta =
+        head ? std::optional(codexMetaOfHead(std::move(*head))) : std::nullopt;
     if (meta) record.workspace = workspaceLabel(meta->cwd);
     // Search keys a thread by the id its rollout names, as the index of thread names does.
     const std::string id = meta && !meta->id.empty() ? meta->id : record.id;
@@ -198,7 +205,7 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
         index.unread.read(record.provider, [&] {
             std::string title = indexTitle(record, composerNames);
             placeByTranscript(record, title);
-            placeByRollout(record, title, threadNames);
+            placeByRollout(record, title, threadNames, now);
             titleByCursorTranscript(record, title, composerNames);
             index.rows.push_back(agentSessionIndexRow(record, title));
             if (record.provider == "codex") index.codexRollouts.emplace(unicode_text::lowercased(record.id), record);

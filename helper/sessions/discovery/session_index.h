@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,10 @@ struct AgentSessionIndexRecord {
     bool pinned = false;
     // The transcript's path, as text: every record of a walk holds one and only the few kept are read.
     std::string file = {};
+    // A kept Codex rollout's bytes, where the read of its head took the whole file and a later pass
+    // of the same command may read its turn (written within the waiting ceiling): that pass takes
+    // them rather than opening the file again. Shared, as records are copied.
+    std::shared_ptr<const std::string> wholeRollout = {};
 };
 
 struct AgentSessionSelection {

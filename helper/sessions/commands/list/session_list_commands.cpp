@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
@@ -148,7 +149,7 @@ ClaudeActivityReader claudeActivityReader(const std::filesystem::path& projectsR
 // Rollout tails are read only where their turn can change the row's state: threads written lately,
 // and those a Codex process holds open a while longer. A rollout the walk has just found (`walked`)
 // is taken with the time and size the walk read of it, so that a row its time settles costs no look
-// at all and no day folder is listed again.
+// at all and no day folder is listed again, and one the walk read whole is not read again.
 CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoot,
                                         const std::vector<std::string>& openIds, SessionTime now,
                                         WalkedRollouts walked = {}) {
@@ -166,6 +167,9 @@ CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoo
             facts.exists = facts.isRegular = true;
             facts.size = rollout->second.size;
             facts.modified = rollout->second.mtime;
+            const auto& whole = rollout->second.wholeRollout;
+            if (whole && std::cmp_less_equal(whole->size(), codexActivityTailBytes))
+                return codexRolloutActivityOfBytes(id, facts, *whole, worthReading);
             return codexRolloutActivity(id, rollout->second.file, facts, codexActivityTailBytes,
                                         codexActivityTailMaxBytes, worthReading);
         }

@@ -12,6 +12,7 @@
 #include "json/reply_members.h"
 #include "records/record_file.h"
 #include "sessions/commands/live/claude_tail_activity.h"
+#include "files/tail_lines.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
@@ -75,6 +76,13 @@ const CodexDayRollouts& rolloutsIn(const std::filesystem::path& folder, CodexDay
     return found->second;
 }
 
+// What a rollout's facts alone say of its thread: its time, and no turn yet; none for no file.
+std::optional<CodexThreadActivity> activityOfFacts(std::string_view threadId, const FileFacts& facts) {
+    if (!facts.isRegular || facts.size < 1) return std::nullopt;
+    return CodexThreadActivity{unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId))),
+                               facts.modified, std::nullopt};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
@@ -130,10 +138,8 @@ std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId
 std::optional<CodexThreadActivity> codexRolloutActivity(std::string_view threadId, const std::filesystem::path& rollout,
                                                         const FileFacts& facts, std::int64_t initialBytes,
                                                         std::int64_t maxBytes, const CodexMarkerTest& readMarkers) {
-    if (!facts.isRegular || facts.size < 1) return std::nullopt;
-    CodexThreadActivity activity{unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId))),
-                                 facts.modified, std::nullopt};
-    if (readMarkers && !readMarkers(facts.modified)) return activity;
+    std::optional<CodexThreadActivity> activity = activityOfFacts(threadId, facts);
+    if (!activity || (readMarkers && !readMarkers(facts.modified))) return activity;
 
     const int descriptor = open(rollout.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return std::nullopt;
@@ -147,11 +153,22 @@ std::optional<CodexThreadActivity> codexRolloutActivity(std::string_view threadI
     for (;;) {
         const std::int64_t cap = std::min(window, maxBytes);
         const std::int64_t start = std::max<std::int64_t>(0, size - cap);
-        activity.inFlight = codexTurnFromTail(claudeTailLines(descriptor, start, size));
-        if (activity.inFlight.has_value() || start == 0 || cap >= maxBytes) break;
+        activity->inFlight = codexTurnFromTail(claudeTailLines(descriptor, start, size));
+        if (activity->inFlight.has_value() || start == 0 || cap >= maxBytes) break;
         window *= kTranscriptTailWidening;
     }
     close(descriptor);
+    return activity;
+}
+
+std::optional<CodexThreadActivity> codexRolloutActivityOfBytes(std::string_view threadId, const FileFacts& facts,
+                                                               std::string_view wholeFile,
+                                                               const CodexMarkerTest& readMarkers) {
+    std::optional<CodexThreadActivity> activity = activityOfFacts(threadId, facts);
+    if (!activity || (readMarkers && !readMarkers(facts.modified))) return activity;
+    std::vector<std::string> lines;
+    forEachCompleteLine(wholeFile, [&lines](std::string_view line) { lines.emplace_back(line); });
+    activity->inFlight = codexTurnFromTail(lines);
     return activity;
 }
 

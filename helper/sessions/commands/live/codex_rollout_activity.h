@@ -59,6 +59,12 @@ std::optional<CodexThreadActivity> codexRolloutActivity(std::string_view threadI
                                                         std::int64_t initialBytes = codexActivityTailBytes,
                                                         std::int64_t maxBytes = codexActivityTailMaxBytes,
                                                         const CodexMarkerTest& readMarkers = {});
+// The same of a rollout the caller has just read whole (`wholeFile`, its bytes as `facts` sized
+// them, no more than the first tail window): its turn is taken from those bytes, as a read of its
+// tail would have found it, and the file is not opened again.
+std::optional<CodexThreadActivity> codexRolloutActivityOfBytes(std::string_view threadId, const FileFacts& facts,
+                                                               std::string_view wholeFile,
+                                                               const CodexMarkerTest& readMarkers = {});
 // Full thread ids of "<id>.lock" files, newest lock first, at most `limit`.
 std::vector<std::string> codexOpenThreadIds(const std::filesystem::path& locksDir,
                                             std::size_t limit = codexOpenThreadLimit);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "helper/sessions/claude_transcript_records.h"
@@ -466,6 +467,48 @@ TEST(CodexDayFolderListings, EachFolderIsListedOnceWhateverItsRows) {
     EXPECT_EQ(listings(6), one);
     // Once each: the fresh list's live pass takes the rollouts its walk has just found.
     EXPECT_EQ(one, std::vector<std::size_t>(commands.size() * starts.size(), 1));
+}
+
+// Rollouts written a minute ago, one with its turn still open and one with its turn ended, each
+// small enough for the read of its head to take the whole file: every command opens each once, the
+// fresh list taking the turn from the bytes its walk read, and every command counts as running the
+// threads a read of the tail finds running. A rollout too large for one head read is opened for
+// its tail too.
+TEST(CodexTurnReads, ARolloutTheWalkReadWholeIsOpenedOnce) {
+    TempHome home;
+    const auto start = std::chrono::system_clock::now() - std::chrono::minutes(1);
+    const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
+    const json complete{{"type", "event_msg"}, {"payload", {{"type", "task_complete"}}}};
+    const json filler{{"type", "response_item"}, {"payload", {{"type", "reasoning"}, {"text", std::string(300000, 'x')}}}};
+    struct Case {
+        std::string id;
+        std::vector<json> records;
+        bool running;
+        std::size_t freshOpenings;
+    };
+    const std::vector<Case> cases{{uuidV7(start, 1), {started}, true, 1},
+                                  {uuidV7(start, 2), {started, complete}, false, 1},
+                                  {uuidV7(start, 3), {filler, started}, true, 2}};
+    std::vector<std::filesystem::path> rollouts;
+    for (const Case& row : cases) rollouts.push_back(writeRollout(home.path(), start, row.id, row.records, start));
+    const Environment environment = agentHomeEnvironment(home);
+    for (const Arguments& arguments :
+         {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}, Arguments{"session-pet-live"}}) {
+        std::vector<std::unique_ptr<Openings>> openings;
+        for (const auto& rollout : rollouts) openings.push_back(std::make_unique<Openings>(rollout));
+        const ProgramRun run = runHelper(arguments, environment);
+        const json reply = json::parse(run.standardOutput, nullptr, false);
+        ASSERT_TRUE(reply.is_object()) << run.standardOutput << run.standardError;
+        std::set<std::string> running;
+        for (const json& row : reply["details"].value("sessions", json::array()))
+            if (row.value("state", "") == "running") running.insert(row.value("id", ""));
+        for (std::size_t index = 0; index < cases.size(); ++index) {
+            const Case& row = cases[index];
+            const std::string command = arguments.front() + " " + arguments.back() + ", rollout " + std::to_string(index);
+            EXPECT_EQ(running.contains(row.id), row.running) << command;
+            EXPECT_LE(openings[index]->taken(), arguments.back() == "--fresh" ? row.freshOpenings : 1) << command;
+        }
+    }
 }
 
 // Two rollouts last written two hours ago, one of them held open by a Codex process: past the

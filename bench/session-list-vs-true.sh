@@ -128,8 +128,9 @@ for arguments in (["claude-sessions", "--fresh"], ["claude-sessions", "--quick"]
 # Which reads of rollout tails remain, and why: a turn is read only where it can change its row's
 # state (written within the unfinished window, 15 minutes, or held open by a Codex process and
 # written within the waiting ceiling, 30 minutes); each tail is read in a window of 256 KiB,
-# widened once to 1 MiB where the window holds no turn marker (a last line cut by a hole). The lists
-# take the turn of a rollout within 256 KiB from the head their walk read whole, and open it once.
+# widened once to 1 MiB where the window holds no turn marker, and a hole in it (the large sparse
+# rollouts here) is stepped over unread. The lists take the turn of a rollout within 256 KiB from
+# the head their walk read whole, and open it once.
 home = sys.argv[5]
 locks = os.path.join(home, ".codex/thread-writer-locks")
 held = {name[:-5] for name in os.listdir(locks)} if os.path.isdir(locks) else set()
@@ -141,6 +142,6 @@ for folder, _, names in os.walk(os.path.join(home, ".codex/sessions")):
             tails.append(os.path.getsize(os.path.join(folder, name)))
 widened = sum(1 for size in tails if size > 256 * 1024)
 print(f"rollout turns the lists and the pet read: {len(tails)} (written in the last 15 minutes, or held open and "
-      f"written in the last 30), {widened} of them past 256 KiB, whose tails are read up to 1.25 MiB; the lists "
-      f"take the other {len(tails) - widened} from the heads they read whole")
+      f"written in the last 30), {widened} of them past 256 KiB, whose tails cost the reads of their data alone; "
+      f"the lists take the other {len(tails) - widened} from the heads they read whole")
 PY

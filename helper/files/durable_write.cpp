@@ -61,19 +61,27 @@ void writeAllDurably(int descriptor, std::string_view bytes, const fs::path& fil
     throwWriteError(error, std::string(what) + ".", what, temporary);
 }
 
-// Writes `bytes` at the descriptor's place, flushes them and gives the file its mode: the bytes are
-// on stable storage before the rename can publish them.
-void fillDurably(int descriptor, std::string_view bytes, mode_t permissions, const fs::path& file) {
+// Whether a replacement waits until its bytes and its name are on stable storage, or leaves them
+// to the system's own writeback (a cache, which a crash may only cost a rebuild).
+enum class Flush { toStableStorage, byTheSystem };
+
+// Writes `bytes` at the descriptor's place, flushes them unless told not to and gives the file its
+// mode: flushed, the bytes are on stable storage before the rename can publish them.
+void fillDurably(int descriptor, std::string_view bytes, mode_t permissions, const fs::path& file,
+                 Flush flush = Flush::toStableStorage) {
     writeAllDurably(descriptor, bytes, file);
-    if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file", file);
+    if (flush == Flush::toStableStorage && ::fsync(descriptor) != 0) {
+        throwPlatformError("Could not flush durable state file", file);
+    }
     // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
     if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions", file);
 }
 
 // `fillDurably`, then the file closed.
-void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions, const fs::path& file) {
+void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions, const fs::path& file,
+                  Flush flush = Flush::toStableStorage) {
     try {
-        fillDurably(descriptor, bytes, permissions, file);
+        fillDurably(descriptor, bytes, permissions, file, flush);
     } catch (...) {
         ::close(descriptor);
         throw;
@@ -168,18 +176,18 @@ int createTemporary(const fs::path& target, const fs::path& temporary, mode_t pe
     throw HelperError("Could not atomically commit durable state.");
 }
 
-// Fills the open temporary file, renames it onto `target` and syncs the folder; the temporary file
-// is gone after a failure.
+// Fills the open temporary file, renames it onto `target` and syncs the folder (each flushed as
+// `flush` says); the temporary file is gone after a failure.
 void publish(int descriptor, const fs::path& temporary, std::string_view bytes, const fs::path& target,
-             mode_t permissions, const ReplacingRename& rename) {
+             mode_t permissions, const ReplacingRename& rename, Flush flush = Flush::toStableStorage) {
     try {
-        fillAndClose(descriptor, bytes, permissions, temporary);
+        fillAndClose(descriptor, bytes, permissions, temporary, flush);
         if (rename(temporary.c_str(), target.c_str()) != 0) throwRenameError(target);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
     }
-    fsyncDirectory(folderOf(target));
+    if (flush == Flush::toStableStorage) fsyncDirectory(folderOf(target));
 }
 
 }  // namespace
@@ -192,6 +200,12 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
                      const ReplacingRename& rename) {
     const fs::path temporary = temporaryPathFor(target);
     publish(createTemporary(target, temporary, permissions), temporary, bytes, target, permissions, rename);
+}
+
+void atomicWriteCacheData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    const fs::path temporary = temporaryPathFor(target);
+    publish(createTemporary(target, temporary, permissions), temporary, bytes, target, permissions, ::rename,
+            Flush::byTheSystem);
 }
 
 ReservedDurableFile::ReservedDurableFile(fs::path target, std::uintmax_t bytes, mode_t permissions)

@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file so that a reader, or the next run after a crash, finds either the old content
 // or the new one, never a mix: every runtime state file, the launch agents, ".env" and the caches
-// of other subsystems are written this way; and creating a file only where none is.
+// of other subsystems are written this way (the session list's cache, rewritten at every walk,
+// without the flushes); and creating a file only where none is.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,12 @@
 // A rename that fails for want of space (a folder that must grow to take the new name) is a
 // FullDiskError "Could not atomically commit durable state." too.
 void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
+
+// The same replacement of a cache, a file its reader can make again from what other files hold:
+// written, refused and failed as atomicWriteData is, but without waiting for the disk. A reader
+// finds the old content or the new one; after a crash it may find the old one, or on some file
+// systems an empty file, which a cache's reader takes for no cache.
+void atomicWriteCacheData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
 
 // Moves `from` onto `to`, replacing what is there: 0, or -1 with errno set. rename(2), unless a test
 // gives another.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "text/unicode_text.h"
@@ -18,6 +19,15 @@ constexpr std::size_t kTailWindowBytes = 64 * 1024;
 void visitReadable(std::string_view piece, const std::function<void(std::string_view)>& visit) {
     if (piece.empty() || !unicode_text::isValidUTF8(piece)) return;
     visit(piece);
+}
+
+// Where the next bytes that are no hole begin at or after `offset`: `offset` itself where the file
+// system keeps no holes or cannot say, none where only a hole follows it.
+std::optional<std::int64_t> nextDataOffset(int descriptor, std::int64_t offset) {
+    const off_t data = lseek(descriptor, static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) return std::max<std::int64_t>(data, offset);
+    if (errno == ENXIO) return std::nullopt;
+    return offset;
 }
 
 }  // namespace
@@ -43,6 +53,13 @@ void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
     bool skippingCut = start > 0;
     std::int64_t offset = start;
     while (offset < end) {
+        if (skippingCut) {
+            // A hole holds no line feed: the search for the cut piece's end goes on where data does.
+            const std::optional<std::int64_t> data = nextDataOffset(descriptor, offset);
+            if (!data) return;
+            offset = *data;
+            if (offset >= end) return;
+        }
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, window.size()));
         const ssize_t count = pread(descriptor, window.data(), wanted, static_cast<off_t>(offset));
         if (count < 0 && errno == EINTR) continue;

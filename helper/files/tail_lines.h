@@ -32,6 +32,8 @@ private:
 // the beginning (it may be the end of a line cut in two), the bytes after the last line feed (a
 // line still being written) are never visited, nor are empty pieces or pieces that are not valid
 // UTF-8. A failed read ends the visit after the lines read so far. The view lives for one call.
+// While the cut first piece is passed over, the file's holes are stepped over unread: a tail that
+// starts inside a sparse stretch costs the reads of its data alone.
 void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
                      const std::function<void(std::string_view)>& visit);
 // The pieces `forEachTailLine` visits of a whole file read from its start, of its bytes already in

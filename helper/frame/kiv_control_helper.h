@@ -69,7 +69,8 @@ public:
     // --- Reply line and progress ------------------------------------------------------------
     // The reply line: its message and details pass the reply text gate first, when one is handed
     // down (gateRepliesWith).
-    void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
+    // The details are taken by value, so that a caller done with them hands them over uncopied.
+    void emit(bool ok, const std::string& message, nlohmann::json details) const;
     // A progress line on standard error, through the same gate as a message.
     void progress(const std::string& text) const;
     // A sentence the reply's message ends with, whatever the command answers (each note once):

@@ -57,8 +57,12 @@ std::optional<std::int64_t> parseBuildNumber(const std::string& text) {
 
 }  // namespace
 
-std::string replyLine(bool ok, const std::string& message, const nlohmann::json& details) {
-    return json_text::compact({{"ok", ok}, {"message", message}, {"details", details}});
+std::string replyLine(bool ok, const std::string& message, nlohmann::json details) {
+    nlohmann::json line = nlohmann::json::object();
+    line["ok"] = ok;
+    line["message"] = message;
+    line["details"] = std::move(details);
+    return json_text::compact(line);
 }
 
 std::optional<std::string> appIdentityFromArguments(const CommandArguments& args) {
@@ -70,16 +74,15 @@ std::optional<std::string> appIdentityFromArguments(const CommandArguments& args
     return *version + " (build " + std::to_string(*build) + ")";
 }
 
-void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann::json& details) const {
+void KivControlHelper::emit(bool ok, const std::string& message, nlohmann::json details) const {
     if (!replyTextGate_.sentence || !replyTextGate_.mask) {
-        writeAll(STDOUT_FILENO, replyLine(ok, withNotes(message, replyNotes_), details) + "\n");
+        writeAll(STDOUT_FILENO, replyLine(ok, withNotes(message, replyNotes_), std::move(details)) + "\n");
         return;
     }
-    nlohmann::json shown = details;
-    replyTextGate_.mask(shown);
+    replyTextGate_.mask(details);
     // The notes are the helper's own words: only the command's message is cut to a sentence.
     const std::string gated = replyTextGate_.sentence(message);
-    writeAll(STDOUT_FILENO, replyLine(ok, withNotes(gated, replyNotes_), shown) + "\n");
+    writeAll(STDOUT_FILENO, replyLine(ok, withNotes(gated, replyNotes_), std::move(details)) + "\n");
 }
 
 void KivControlHelper::noteForTheReply(const std::string& sentence) const {

@@ -8,7 +8,7 @@
 #include "frame/command_arguments.h"
 
 // {"details":…,"message":…,"ok":…} with sorted keys and no spaces, without the line feed.
-std::string replyLine(bool ok, const std::string& message, const nlohmann::json& details);
+std::string replyLine(bool ok, const std::string& message, nlohmann::json details);
 
 // "1.4 (build 77)" from --current-version 1.4 --current-build 77; nothing without a version.
 std::optional<std::string> appIdentityFromArguments(const CommandArguments& args);

@@ -3,8 +3,10 @@
 #include "pairing/server_text_redaction.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "frame/kiv_control_helper.h"
 #include "pairing/legacy_server.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Shorter texts are not taken as tokens, so that masking one can never eat ordinary words.
 constexpr std::size_t kShortestToken = 16;
+// The longest text whose masked form one `apply` keeps for the next time the text comes.
+constexpr std::size_t kLongestRememberedText = 64;
 
 std::string withoutToken(std::string text, const std::string& token) {
     static const std::string placeholder = "<redacted-token>";
@@ -24,6 +28,29 @@ std::string withoutToken(std::string text, const std::string& token) {
         text.replace(found, token.size(), placeholder);
     }
     return text;
+}
+
+// Every string and every key of the value as `masked` gives it.
+void maskTexts(nlohmann::json& value, const std::function<std::string(const std::string&)>& masked) {
+    if (value.is_string()) {
+        std::string& original = value.get_ref<std::string&>();
+        original = masked(original);
+    } else if (value.is_array()) {
+        for (auto& element : value) maskTexts(element, masked);
+    } else if (value.is_object()) {
+        auto& members = value.get_ref<nlohmann::json::object_t&>();
+        bool keysKept = true;
+        for (auto& [key, element] : members) {
+            maskTexts(element, masked);
+            keysKept = keysKept && masked(key) == key;
+        }
+        if (keysKept) return;
+        // A masked key is another key: the object is made again in the masked keys' order, a
+        // later member taking the place of an earlier one that masks alike.
+        nlohmann::json rekeyed = nlohmann::json::object();
+        for (auto& [key, element] : members) rekeyed[masked(key)] = std::move(element);
+        value = std::move(rekeyed);
+    }
 }
 
 }  // namespace
@@ -56,18 +83,16 @@ std::string ServerTextRedaction::sentence(std::string_view text) const {
 }
 
 void ServerTextRedaction::apply(nlohmann::json& value) const {
-    if (value.is_string()) {
-        value = text(value.get_ref<const std::string&>());
-    } else if (value.is_array()) {
-        for (auto& element : value) apply(element);
-    } else if (value.is_object()) {
-        nlohmann::json masked = nlohmann::json::object();
-        for (auto& [key, element] : value.items()) {
-            apply(element);
-            masked[text(key)] = std::move(element);
-        }
-        value = std::move(masked);
-    }
+    std::unordered_map<std::string, std::string> maskedShortTexts;
+    // A reply repeats its keys and many short values row after row ("provider", "recent", ""):
+    // each of those is masked once. A long text is seldom repeated and is not kept twice.
+    const auto masked = [&](const std::string& original) -> std::string {
+        if (original.size() > kLongestRememberedText) return text(original);
+        const auto [found, added] = maskedShortTexts.try_emplace(original);
+        if (added) found->second = text(original);
+        return found->second;
+    };
+    maskTexts(value, masked);
 }
 
 KivControlHelper::ReplyTextGate serverTextReplyGate(const KivControlHelper& helper) {

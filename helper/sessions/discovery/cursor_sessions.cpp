@@ -17,11 +17,14 @@ using nlohmann::json;
 
 constexpr const char* kEmptyWindow = "empty-window";
 
-// The prose of the user lines of a window, in order.
+// The prose of the user lines of a window, in order. A JSON text holds a quote only around a
+// string, so a line without "user" in quotes has no user role and is passed over unparsed: most
+// of a chat's lines are the agent's, and often long.
 std::vector<MessageProse> userTexts(const std::optional<std::string>& window) {
     std::vector<MessageProse> texts;
     if (!window) return texts;
     for (const auto& line : nonEmptyLines(*window)) {
+        if (line.find("\"user\"") == std::string::npos) continue;
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "role") != "user") continue;
         const json* message = objectMember(&record, "message");
@@ -39,29 +42,39 @@ bool replacesHeld(const DatedRow& held, const DatedRow& candidate) {
     return candidate.modified >= held.modified;
 }
 
-}  // namespace
-
-std::optional<std::string> lastCursorUserTitle(const std::filesystem::path& transcript) {
-    const std::int64_t size = fileFacts(transcript).size;
+std::optional<std::string> newestQueryTitle(const std::vector<MessageProse>& texts) {
     std::optional<std::string> title;
-    for (const auto& text : userTexts(readTextTail(transcript, size, titleWindowBytes))) {
+    for (const auto& text : texts) {
         if (auto query = cursorUserTitle(text, true)) title = std::move(query);
     }
     return title;
 }
 
-std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& transcript) {
+std::optional<std::string> firstPromptTitle(const std::vector<MessageProse>& texts) {
     std::optional<std::string> fallback;
-    for (const auto& text : userTexts(readTextHead(transcript, titleWindowBytes))) {
+    for (const auto& text : texts) {
         if (auto query = cursorUserTitle(text, true)) return query;
         if (!fallback) fallback = cursorUserTitle(text, false);
     }
     return fallback;
 }
 
-std::optional<std::string> cursorTranscriptTitle(const std::filesystem::path& transcript) {
-    // The head is read only when the tail gives no title.
-    if (auto newest = lastCursorUserTitle(transcript)) return newest;
+}  // namespace
+
+std::optional<std::string> lastCursorUserTitle(const std::filesystem::path& transcript) {
+    return newestQueryTitle(userTexts(readTextTail(transcript, fileFacts(transcript).size, titleWindowBytes)));
+}
+
+std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& transcript) {
+    return firstPromptTitle(userTexts(readTextHead(transcript, titleWindowBytes)));
+}
+
+std::optional<std::string> cursorTranscriptTitle(const std::filesystem::path& transcript, std::int64_t size) {
+    const std::vector<MessageProse> tail = userTexts(readTextTail(transcript, size, titleWindowBytes));
+    if (auto newest = newestQueryTitle(tail)) return newest;
+    // The head is read only when the tail gives no title, and not at all where the tail began at
+    // the file's start: that read was the head's.
+    if (size < static_cast<std::int64_t>(titleWindowBytes)) return firstPromptTitle(tail);
     return firstCursorUserTitle(transcript);
 }
 
@@ -94,7 +107,7 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
             } else {
                 // A transcript is not opened for its title once the budget is spent.
                 if (options.budget != nullptr && options.budget->skips("cursor", transcript)) continue;
-                title = cursorTranscriptTitle(transcript).value_or(sessionFallbackTitle("cursor"));
+                title = cursorTranscriptTitle(transcript, facts.size).value_or(sessionFallbackTitle("cursor"));
             }
             if (isKeepWarmSessionTitle(title)) continue;
             const auto activity = options.composerActivity.find(id);

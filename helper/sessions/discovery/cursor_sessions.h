@@ -2,6 +2,7 @@
 // Recent chats with Cursor's agent from the transcripts in Cursor's projects folder, titled with
 // their sidebar names (Cursor's state database) or the user's query prompts.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -36,5 +37,6 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
 std::optional<std::string> lastCursorUserTitle(const std::filesystem::path& transcript);
 // The first prompt with a user query in the first 256 KiB, else the first prompt that gives a title.
 std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& transcript);
-// A chat's title from its transcript: the newest query prompt, else the first prompt that gives one.
-std::optional<std::string> cursorTranscriptTitle(const std::filesystem::path& transcript);
+// A chat's title from its transcript of `size` bytes, as a walk just found it: the newest query
+// prompt, else the first prompt that gives one.
+std::optional<std::string> cursorTranscriptTitle(const std::filesystem::path& transcript, std::int64_t size);

@@ -99,7 +99,7 @@ void titleByCursorTranscript(const AgentSessionIndexRecord& record, std::string&
                              const std::map<std::string, std::string>& composerNames) {
     if (record.provider != "cursor" || record.file.empty()) return;
     if (const auto name = composerNames.find(record.id); name != composerNames.end() && !name->second.empty()) return;
-    if (auto titled = cursorTranscriptTitle(record.file)) title = std::move(*titled);
+    if (auto titled = cursorTranscriptTitle(record.file, record.size)) title = std::move(*titled);
 }
 
 // A kept Codex record is named and placed from its rollout as search names the same thread: by

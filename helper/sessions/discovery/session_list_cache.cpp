@@ -19,6 +19,13 @@ std::optional<nlohmann::json> readSessionListCache(const std::filesystem::path& 
 
 nlohmann::json sessionListCachePayload(const std::vector<SessionRow>& sessions, const DroppedCounts& dropped,
                                        bool enabled, const std::string& reason, bool partial, SessionTime savedAt) {
-    return {{"savedAt", isoString(savedAt)}, {"sessions", sessions}, {"dropped", droppedCountsJSON(dropped)},
-            {"enabled", enabled},            {"reason", reason},     {"partial", partial}};
+    // Member by member: a braced list would copy the rows once more.
+    nlohmann::json payload = nlohmann::json::object();
+    payload["savedAt"] = isoString(savedAt);
+    payload["sessions"] = sessions;
+    payload["dropped"] = droppedCountsJSON(dropped);
+    payload["enabled"] = enabled;
+    payload["reason"] = reason;
+    payload["partial"] = partial;
+    return payload;
 }

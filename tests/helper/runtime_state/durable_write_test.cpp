@@ -235,6 +235,26 @@ TEST_F(DurableWrite, AFolderThatIsALinkIsRefusedAndNothingIsWrittenOrSweptThroug
     EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{abandoned.filename().string()});
 }
 
+// A cache is replaced as a state file is, only without waiting for the disk: the exact mode, no
+// temporary file left, an abandoned one swept, a linked folder refused.
+TEST_F(DurableWrite, ACacheIsReplacedAsAStateFileIsWithoutTheFlushes) {
+    writeFile(target(), "old");
+    fs::permissions(target(), fs::perms::all);
+    const fs::path abandoned = folder() / ".transaction.json.00000000-0000-0000-0000-000000000000.tmp";
+    writeFile(abandoned, "left");
+    fs::last_write_time(abandoned, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    atomicWriteCacheData("new", target(), 0600);
+    EXPECT_EQ(readFile(target()), "new");
+    EXPECT_EQ(modeOf(target()), 0600);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+
+    const fs::path linked = home_.path() / "linked";
+    fs::create_directory_symlink(folder(), linked);
+    EXPECT_EQ(errorOf([&] { atomicWriteCacheData("x", linked / "transaction.json", 0600); }),
+              "Could not create durable state file.");
+    EXPECT_EQ(readFile(target()), "new");
+}
+
 TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
     EXPECT_EQ(errorOf([&] { atomicWriteData("x", folder() / "missing" / "file.json", 0600); }),
               "Could not create durable state file.");

@@ -1,7 +1,9 @@
 #include "sessions/commands/list/session_list_commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -146,21 +148,31 @@ ClaudeActivityReader claudeActivityReader(const std::filesystem::path& projectsR
     return [projectsRoot, now](const std::string& id) { return claudeSessionActivity(id, projectsRoot, now); };
 }
 
+// The thread ids a Codex process holds open, as codexOpenThreadIds lists them.
+using HeldOpenThreads = std::function<std::vector<std::string>()>;
+
 // Rollout tails are read only where their turn can change the row's state: threads written lately,
-// and those a Codex process holds open a while longer. A rollout the walk has just found (`walked`)
-// is taken with the time and size the walk read of it, so that a row its time settles costs no look
-// at all and no day folder is listed again, and one the walk read whole is not read again.
-CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoot,
-                                        const std::vector<std::string>& openIds, SessionTime now,
-                                        WalkedRollouts walked = {}) {
-    const std::set<std::string> open(openIds.begin(), openIds.end());
+// and those a Codex process holds open a while longer. Whether a thread is held open matters only to
+// a row written between the two windows, so the locks are listed only once such a row asks. A
+// rollout the walk has just found (`walked`) is taken with the time and size the walk read of it,
+// so that a row its time settles costs no look at all and no day folder is listed again, and one the
+// walk read whole is not read again.
+CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoot, HeldOpenThreads heldOpen,
+                                        SessionTime now, WalkedRollouts walked = {}) {
+    auto open = std::make_shared<std::optional<std::set<std::string>>>();
     auto listed = std::make_shared<CodexDayFolders>();
     auto known = std::make_shared<const WalkedRollouts>(std::move(walked));
-    return [sessionsRoot, open, now, listed, known](const std::string& id) {
+    return [sessionsRoot, heldOpen = std::move(heldOpen), open, now, listed, known](const std::string& id) {
         const std::string key = unicode_text::lowercased(id);
-        const bool isOpen = open.contains(key);
-        const CodexMarkerTest worthReading = [isOpen, now](SessionTime modified) {
-            return codexTurnCanChangeState(secondsBetween(modified, now), isOpen);
+        const CodexMarkerTest worthReading = [&heldOpen, open, &key, now](SessionTime modified) {
+            const double age = secondsBetween(modified, now);
+            const bool evenIfClosed = codexTurnCanChangeState(age, false);
+            if (evenIfClosed || !codexTurnCanChangeState(age, true)) return evenIfClosed;
+            if (!*open) {
+                const std::vector<std::string> ids = heldOpen();
+                *open = std::set<std::string>(ids.begin(), ids.end());
+            }
+            return (*open)->contains(key);
         };
         if (const auto rollout = known->find(key); rollout != known->end()) {
             FileFacts facts;
@@ -183,7 +195,8 @@ std::vector<SessionRow> withLiveActivity(std::vector<SessionRow> rows, const Wal
                                          const CursorComposerMeta& composerMeta, SessionTime now,
                                          WalkedRollouts walked = {}) {
     return withLiveActivity(std::move(rows), claudeActivityReader(places.folders.claudeProjects, now),
-                            codexActivityReader(places.folders.codexSessions, codexOpenThreadIds(places.codexLocks), now,
+                            codexActivityReader(places.folders.codexSessions,
+                                                [locks = places.codexLocks] { return codexOpenThreadIds(locks); }, now,
                                                 std::move(walked)),
                             composerMeta.activity, now);
 }
@@ -196,17 +209,30 @@ AgentSessionIndex localIndex(const WalkPlaces& places, const std::filesystem::pa
 
 std::string updatedAtText(const SessionRow& row) { return stringMember(&row, "updatedAt").value_or(""); }
 
-// Alive rows first, then pinned ones, then the newest.
+// Alive rows first, then pinned ones, then the newest. Each row's place is read once, not at every
+// comparison.
 void sortFreshRows(std::vector<SessionRow>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
-        const bool aliveA = boolMember(&a, "alive") == true;
-        const bool aliveB = boolMember(&b, "alive") == true;
-        if (aliveA != aliveB) return aliveA;
-        const bool pinnedA = boolMember(&a, "pinned") == true;
-        const bool pinnedB = boolMember(&b, "pinned") == true;
-        if (pinnedA != pinnedB) return pinnedA;
-        return updatedAtText(a) > updatedAtText(b);
+    struct Place {
+        bool alive;
+        bool pinned;
+        std::string updatedAt;
+        std::size_t row;
+    };
+    std::vector<Place> places;
+    places.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const SessionRow& row = rows[index];
+        places.push_back({boolMember(&row, "alive") == true, boolMember(&row, "pinned") == true, updatedAtText(row), index});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        if (a.alive != b.alive) return a.alive;
+        if (a.pinned != b.pinned) return a.pinned;
+        return a.updatedAt > b.updatedAt;
     });
+    std::vector<SessionRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Place& place : places) sorted.push_back(std::move(rows[place.row]));
+    rows = std::move(sorted);
 }
 
 std::string listCountMessage(const SessionListReply& reply) {
@@ -239,7 +265,7 @@ void emitSessionList(const KivControlHelper& helper, SessionListReply reply) {
                            {"cached", reply.cached},
                            {"partial", reply.partial || !reply.unread.empty()}};
     if (!reply.unread.empty()) details["unread"] = reply.unread.providers();
-    helper.emit(true, message, details);
+    helper.emit(true, message, std::move(details));
 }
 
 void saveSessionListCache(const KivControlHelper& helper, const std::vector<SessionRow>& sessions,
@@ -249,7 +275,8 @@ void saveSessionListCache(const KivControlHelper& helper, const std::vector<Sess
             sessionListCachePayload(sessions, dropped, enabled, reason, false, helper.clock().now());
         // A support folder that is a link is refused here, and then nothing is written.
         helper.ensureDirectories();
-        atomicWriteData(json_text::compact(payload), helper.paths().sessionListCacheURL(), 0600);
+        // A cache that a crash takes back is walked again: no fresh list waits for the disk.
+        atomicWriteCacheData(json_text::compact(payload), helper.paths().sessionListCacheURL(), 0600);
     } catch (const std::exception&) {
         // The previous cache stays; the list is answered all the same.
     }
@@ -300,7 +327,7 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
     inputs.livePeers = std::move(livePeers);
     inputs.transcriptActivity = claudeActivityReader(places.folders.claudeProjects, now);
     inputs.composerActivity = composerMeta.activity;
-    inputs.codexActivity = codexActivityReader(places.folders.codexSessions, openIds, now);
+    inputs.codexActivity = codexActivityReader(places.folders.codexSessions, [openIds] { return openIds; }, now);
     inputs.discovered = discoveredPetRows(knownIds, unlisted, codexNames, composerMeta, now);
     reply.rows = annotatedScheduledJobs(helper, petLiveRows(inputs, now), home, cachedRows);
     emitSessionList(helper, std::move(reply));

@@ -174,11 +174,10 @@ std::optional<CodexThreadActivity> codexRolloutActivityOfBytes(std::string_view 
 
 std::vector<std::string> codexOpenThreadIds(const std::filesystem::path& locksDir, std::size_t limit) {
     std::vector<std::pair<SessionTime, std::string>> locks;
-    for (const auto& entry : folderEntries(locksDir)) {
-        if (!entry.name.ends_with(".lock")) continue;
-        const std::string id = unicode_text::lowercased(entry.name.substr(0, entry.name.size() - 5));
+    const auto isLock = [](std::string_view name) { return name.ends_with(".lock"); };
+    for (const auto& [name, path, facts] : datedFolderEntries(locksDir, isLock)) {
+        const std::string id = unicode_text::lowercased(name.substr(0, name.size() - 5));
         if (id.size() != 36 || !isUUIDText(id)) continue;
-        const FileFacts facts = fileFacts(entry.path);
         locks.emplace_back(facts.exists ? facts.modified : distantPast(), id);
     }
     std::stable_sort(locks.begin(), locks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -536,4 +536,43 @@ TEST(CodexTurnReads, AHeldRolloutPastTheWaitingCeilingIsReadNoMoreThanAnother) {
     }
 }
 
+// A rollout held open by a Codex process, last written a minute ago, twenty minutes ago or two
+// hours ago, its turn still open: only between the unfinished window and the waiting ceiling does
+// being held open change what its row can read, so only then do the lists look in the locks folder,
+// and then they read the row as the pet does.
+TEST(CodexTurnReads, TheLocksAreListedOnlyForARowWrittenBetweenTheWindows) {
+    struct Case {
+        std::chrono::minutes age;
+        std::size_t listings;
+    };
+    for (const Case& one : {Case{std::chrono::minutes(1), 0}, Case{std::chrono::minutes(20), 1},
+                            Case{std::chrono::minutes(120), 0}}) {
+        SCOPED_TRACE(std::to_string(one.age.count()) + " minutes ago");
+        TempHome home;
+        const auto written = std::chrono::system_clock::now() - one.age;
+        const auto start = written - std::chrono::hours(1);
+        const std::string id = uuidV7(start, 1);
+        const json started{{"type", "event_msg"}, {"payload", {{"type", "task_started"}}}};
+        writeRollout(home.path(), start, id, {started}, written);
+        const auto locks = home.path() / ".codex" / "thread-writer-locks";
+        writeFile(locks / (id + ".lock"), "");
+        const Environment environment = agentHomeEnvironment(home);
+        const auto stateOf = [&](const Arguments& arguments) {
+            const ProgramRun run = runHelper(arguments, environment);
+            const json reply = json::parse(run.standardOutput, nullptr, false);
+            for (const json& row : reply.is_object() ? reply["details"].value("sessions", json::array()) : json::array()) {
+                if (row.value("id", "") == id) return row.value("state", "");
+            }
+            return std::string("no row");
+        };
+        const std::string petState = stateOf({"session-pet-live"});
+        for (const Arguments& arguments : {Arguments{"claude-sessions", "--fresh"}, Arguments{"claude-sessions", "--quick"}}) {
+            Openings listings(locks);
+            const std::string state = stateOf(arguments);
+            EXPECT_EQ(listings.taken(), one.listings) << arguments.back();
+            if (petState != "no row") EXPECT_EQ(state, petState) << arguments.back();
+        }
+    }
+}
+
 }  // namespace

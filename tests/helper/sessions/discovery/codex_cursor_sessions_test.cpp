@@ -10,6 +10,7 @@
 #include "sessions/discovery/session_index.h"
 #include "helper/sessions/sqlite_fixtures.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -178,7 +179,11 @@ protected:
     KivControlHelper helper{home.environment()};
 };
 
-json cursorUser(const std::string& text) { return {{"role", "user"}, {"message", {{"content", json::array({{{"type", "text"}, {"text", text}}})}}}}; }
+json cursorLine(const std::string& role, const std::string& text) {
+    return {{"role", role}, {"message", {{"content", json::array({{{"type", "text"}, {"text", text}}})}}}};
+}
+json cursorUser(const std::string& text) { return cursorLine("user", text); }
+json cursorAssistant(const std::string& text) { return cursorLine("assistant", text); }
 
 TEST_F(CursorSessions, TitlesFromQueriesAndNames) {
     const auto file = chat("Users-x-acme", "c1", {cursorUser("SYSTEM INSTRUCTIONS"), cursorUser("<user_query>First</user_query>"),
@@ -224,17 +229,6 @@ TEST_F(CursorSessions, RecentChatsOnePerIdPinnedFirst) {
     EXPECT_EQ(byId["shared"]["state"], "recent");
 }
 
-// Bytes this process has read through read() calls so far.
-std::int64_t bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return -1;
-}
-
 // The search's one budget covers the Cursor listing too: once it is spent no chat is opened for
 // its title, and what it left is counted and named.
 TEST_F(CursorSessions, ASpentBudgetOpensNoMoreChatsAndNamesCursor) {
@@ -278,6 +272,23 @@ TEST_F(CursorSessions, TheHeadIsReadOnlyWhenTheTailGivesNoTitle) {
         EXPECT_GE(read, one.windowsRead * static_cast<std::int64_t>(titleWindowBytes));
         EXPECT_LT(read, (one.windowsRead + 1) * static_cast<std::int64_t>(titleWindowBytes));
     }
+}
+
+// A chat shorter than a title window is read whole by the tail's read: a tail that gives no query
+// title leaves the first prompt to that read, not to a second one from the start.
+TEST_F(CursorSessions, AChatWithinOneWindowIsReadOnceForItsTitle) {
+    const std::string filler = cursorAssistant(std::string(1000, 'f')).dump() + "\n";
+    std::string text = cursorUser("plain ask").dump() + "\n";
+    while (text.size() < titleWindowBytes / 2) text += filler;
+    const auto file = writeDated(projects() / "Users-x-acme" / "agent-transcripts" / "short" / "short.jsonl", text,
+                                 secondsBefore(60));
+    const std::int64_t before = bytesReadSoFar();
+    const auto rows = recentCursorConversations(projects(), kFixtureNow);
+    const std::int64_t read = bytesReadSoFar() - before;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["name"], "plain ask");
+    EXPECT_GE(read, static_cast<std::int64_t>(text.size()));
+    EXPECT_LT(read, static_cast<std::int64_t>(text.size() * 3 / 2));
 }
 
 TEST_F(CursorSessions, ComposerMetaFromTheStateDatabase) {

@@ -45,6 +45,9 @@ TEST_F(SessionListCache, AnswersOnlyWhileFreshAndWellFormed) {
         {"numeric savedAt", R"({"savedAt":1787856600})", kFixtureNow, false},
         {"no savedAt", R"({"sessions":[]})", kFixtureNow, false},
         {"not JSON", "{", kFixtureNow, false},
+        // What a crash may leave of a cache written without waiting for the disk.
+        {"empty", "", kFixtureNow, false},
+        {"zeros", std::string(4096, '\0'), kFixtureNow, false},
     };
     for (const auto& item : cases) {
         writeFile(file(), item.content);

@@ -207,22 +207,24 @@ AgentSessionIndex localIndex(const WalkPlaces& places, const std::filesystem::pa
                                     loadCodexPinnedIds(places.folders.codexSessions));
 }
 
-std::string updatedAtText(const SessionRow& row) { return stringMember(&row, "updatedAt").value_or(""); }
+// Which rows a list puts first, before the newest: none but the newest, or alive rows, then pinned ones.
+enum class RowsFirst { newest, aliveThenPinned };
 
-// Alive rows first, then pinned ones, then the newest. Each row's place is read once, not at every
-// comparison.
-void sortFreshRows(std::vector<SessionRow>& rows) {
+// The rows in `first`'s order, each row's place read once rather than at every comparison.
+void sortRows(std::vector<SessionRow>& rows, RowsFirst first) {
     struct Place {
         bool alive;
         bool pinned;
         std::string updatedAt;
         std::size_t row;
     };
+    const bool byLife = first == RowsFirst::aliveThenPinned;
     std::vector<Place> places;
     places.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const SessionRow& row = rows[index];
-        places.push_back({boolMember(&row, "alive") == true, boolMember(&row, "pinned") == true, updatedAtText(row), index});
+        places.push_back({byLife && boolMember(&row, "alive") == true, byLife && boolMember(&row, "pinned") == true,
+                          stringMember(&row, "updatedAt").value_or(""), index});
     }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         if (a.alive != b.alive) return a.alive;
@@ -251,10 +253,7 @@ std::string listMessage(const SessionListReply& reply) { return listCountMessage
 nlohmann::json zeroSessionCounts() { return {{"alive", 0}, {"reachable", 0}, {"stale", 0}}; }
 
 void emitSessionList(const KivControlHelper& helper, SessionListReply reply) {
-    if (reply.liveOnly) {
-        std::stable_sort(reply.rows.begin(), reply.rows.end(),
-                         [](const SessionRow& a, const SessionRow& b) { return updatedAtText(a) > updatedAtText(b); });
-    }
+    if (reply.liveOnly) sortRows(reply.rows, RowsFirst::newest);
     const std::string message = listMessage(reply);
     nlohmann::json details{{"enabled", true},
                            {"reason", reply.reason},
@@ -410,7 +409,7 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
     rows = withLiveActivity(std::move(rows), places, composerMeta, now, std::move(walkedRollouts));
     const auto previous = readCachedList(helper, now);
     rows = annotatedScheduledJobs(helper, rows, home, previous ? previous->rows : std::vector<SessionRow>{});
-    sortFreshRows(rows);
+    sortRows(rows, RowsFirst::aliveThenPinned);
     // Only a complete walk is cached: one that could not read an agent's rows would stand for a week as if it had none.
     if (reply.unread.empty()) saveSessionListCache(helper, rows, reply.dropped, true, reply.reason);
     reply.rows = std::move(rows);
